@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds both builds and the fuzz targets, then runs every test. Exits non-zero
+# on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+
+bash scripts/setup.sh
+
+echo "== native build"
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+echo "== native tests"
+ctest --preset native -j "$jobs"
+
+echo "== win32 build"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j "$jobs"
+echo "== win32 tests (Wine, fresh prefix)"
+rm -rf build/win32/wineprefix
+source scripts/wine-env.sh build/win32
+vorlume_wine_prefix
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win32 -j "$jobs"
+wineserver -k || true
+
+echo "== fuzz targets"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+bash tests/fuzz/run.sh build/fuzz "${VORLUME_FUZZ_SECONDS:-30}"
+
+if [ -d tests/e2e ] && ls tests/e2e/*.sh >/dev/null 2>&1; then
+  echo "== end to end"
+  for t in tests/e2e/*.sh; do bash "$t"; done
+fi
+echo "== all tests passed"

@@ -1,0 +1,31 @@
+// Text services: UTF-8 / UTF-16 conversion, number conversion with the
+// framework's messages, and the locale services of the user's default locale.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// UTF-8 to UTF-16 and back. Malformed UTF-8 sequences become U+FFFD; unpaired
+// surrogates become U+FFFD on the way back.
+std::u16string Utf8ToUtf16(const std::string& text);
+std::string Utf16ToUtf8(const std::u16string& text);
+
+// Decimal (or $/0x hexadecimal) text to a signed 32-bit integer; raises
+// EConvertError with "\"text\" is an invalid integer".
+int32_t StrToInt(const std::string& text);
+// As StrToInt, returning false instead of raising.
+bool TryStrToInt(const std::string& text, int32_t& value);
+std::string IntToStr(int64_t value);
+
+// ASCII-only case mapping and trimming of codes 0 to 32 at both ends.
+std::string UpperCase(std::string text);
+std::string LowerCase(std::string text);
+std::string Trim(const std::string& text);
+
+// Case-sensitive, locale-aware comparison for the user's default locale
+// (CompareStringA on Windows): negative, zero or positive.
+int AnsiCompareStr(const std::string& a, const std::string& b);
+// Upper-casing in the user's default code page (CharUpperBuffA on Windows).
+std::string AnsiUpperCase(std::string text);
+// The user's default locale as a three-letter abbreviation ("ENU", "DEU", ...).
+std::string UserLanguageAbbreviation();

@@ -1,0 +1,50 @@
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(MemoryStream, WritesReadsAndSeeks) {
+    TMemoryStream s;
+    s.WriteBuffer("hello", 5);
+    EXPECT_EQ(s.GetSize(), 5);
+    s.SetPosition(1);
+    char buf[8] = {};
+    EXPECT_EQ(s.Read(buf, 8), 4);
+    EXPECT_STREQ(buf, "ello");
+    EXPECT_EQ(s.Read(buf, 8), 0);
+    s.Seek(-2, TSeekOrigin::soEnd);
+    EXPECT_EQ(s.GetPosition(), 3);
+}
+
+TEST(MemoryStream, ReadBufferRaisesOnShortTransfer) {
+    TMemoryStream s;
+    s.WriteBuffer("abc", 3);
+    s.SetPosition(0);
+    char buf[4];
+    EXPECT_THROW(s.ReadBuffer(buf, 4), EReadError);
+}
+
+TEST(MemoryStream, CopyFromZeroCopiesTheWholeSource) {
+    TMemoryStream source, target;
+    source.WriteBuffer("0123456789", 10);  // position at the end
+    EXPECT_EQ(target.CopyFrom(source, 0), 10);
+    EXPECT_EQ(std::memcmp(target.Memory(), "0123456789", 10), 0);
+    source.SetPosition(2);
+    TMemoryStream part;
+    EXPECT_EQ(part.CopyFrom(source, 3), 3);
+    EXPECT_EQ(std::memcmp(part.Memory(), "234", 3), 0);
+    source.SetPosition(8);
+    EXPECT_THROW(part.CopyFrom(source, 5), EReadError);
+}
+
+TEST(ResourceStream, ReadsACarriedResourceAndRefusesMissingOnes) {
+    TResourceStream s("hello", "txt");
+    std::string text(static_cast<size_t>(s.GetSize()), '\0');
+    s.ReadBuffer(text.data(), static_cast<int32_t>(text.size()));
+    EXPECT_EQ(text.substr(0, 14), "hello resource");
+    EXPECT_THROW(s.Write("x", 1), EWriteError);
+    EXPECT_FALSE(ResourceExists("MISSING", "TXT"));
+    EXPECT_THROW(TResourceStream("MISSING", "TXT"), Exception);
+}

@@ -1,0 +1,48 @@
+// Cryptographic primitives of the containers: digests, the AES-128 block
+// cipher in ECB mode and modular exponentiation of big numbers. OpenSSL in
+// the host build, libgcrypt in the Windows build.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+using TMD5Digest = std::array<uint8_t, 16>;
+using TSHA256Digest = std::array<uint8_t, 32>;
+using TAESKey = std::array<uint8_t, 16>;
+
+TMD5Digest MD5Digest(const void* data, size_t size);
+TMD5Digest MD5Digest(const std::string& text);
+TSHA256Digest SHA256Digest(const void* data, size_t size);
+
+// AES-128 in ECB mode with a key expanded once; each call works on any
+// number of whole 16-byte blocks (in and out may be the same buffer).
+class TAES128 {
+public:
+    explicit TAES128(const TAESKey& key);
+    ~TAES128();
+    TAES128(const TAES128&) = delete;
+    TAES128& operator=(const TAES128&) = delete;
+
+    void Encipher(const uint8_t* in, uint8_t* out, size_t blockCount);
+    void Decipher(const uint8_t* in, uint8_t* out, size_t blockCount);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;
+};
+
+// base ^ exponent mod modulus; all numbers are little-endian byte strings
+// (least significant byte first). The result has as many bytes as the
+// modulus. Raises Exception for a zero modulus.
+std::vector<uint8_t> ModPowLE(const std::vector<uint8_t>& base,
+                              const std::vector<uint8_t>& exponent,
+                              const std::vector<uint8_t>& modulus);
+
+// Lower-case hexadecimal text of bytes, in their order, and back; HexToBytes
+// raises EConvertError unless the text is pairs of hexadecimal digits.
+std::string BytesToHex(const uint8_t* data, size_t size);
+std::vector<uint8_t> HexToBytes(const std::string& text);

@@ -33,4 +33,7 @@ if [ -d tests/e2e ] && ls tests/e2e/*.sh >/dev/null 2>&1; then
   echo "== end to end"
   for t in tests/e2e/*.sh; do bash "$t"; done
 fi
+echo "== update server"
+python3 -m unittest discover -s tools/update-server
+
 echo "== all tests passed"

@@ -1,0 +1,37 @@
+// Files and directories by UTF-8 name: the operating-system side of the
+// Unicode file stream and of directory creation.
+#pragma once
+
+#include "platform/Streams.h"
+
+#include <string>
+
+enum class TFileAccess { None, Read, Write, ReadWrite };
+enum class TFileShare { None, Read, Write, ReadWrite };
+
+// Opens an existing file with the given access, granting others the given
+// sharing. INVALID_THANDLE when the system refuses.
+//
+// On POSIX, sharing is approximated with flock: TFileShare::None takes an
+// exclusive lock, any other value a shared one, both without waiting, so a
+// second exclusive opener fails while the file is open and shared openers
+// only exclude exclusive ones. The read/write distinction of the sharing is
+// not enforced, and processes that do not lock are not held back.
+// TFileAccess::None opens for reading.
+THandle FileOpenExisting(const std::string& name, TFileAccess access, TFileShare share);
+
+// Creates a file or empties an existing one, for reading and writing, no
+// sharing. INVALID_THANDLE when the system refuses (an existing file that is
+// open without sharing is then left as it was).
+THandle FileCreateAlways(const std::string& name);
+
+void FileClose(THandle handle);
+
+// Creates one directory whose parent exists; false when it was not created
+// (also when it exists already).
+bool CreateSingleDirectory(const std::string& path);
+
+bool DirectoryExists(const std::string& path);
+
+// True for the path delimiters of the platform ("\" and "/" on Windows).
+bool IsPathDelimiter(char c);

@@ -1,0 +1,44 @@
+# The contents of the shipped packages. Each deploy/packages/<id>/manifest.txt
+# is resolved into ${VORLUME_PACKAGES_BUILD_DIR}/<id>.manifest (sources made
+# absolute, build folders filled in); VORLUME_PACKAGE_<id>_MANIFEST names it and
+# VORLUME_PACKAGE_<id>_INPUTS lists the files it packs. The target
+# vorlume_package_inputs builds every input.
+set(VORLUME_PACKAGE_IDS 5100 5101 5102 5103 5104)
+set(VORLUME_PACKAGES_BUILD_DIR ${CMAKE_BINARY_DIR}/deploy/packages)
+set(packages_source_dir ${CMAKE_CURRENT_LIST_DIR})
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(tables ${VORLUME_PACKAGES_BUILD_DIR}/5101/lib/slicing-tables.bin)
+add_custom_command(OUTPUT ${tables}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORLUME_PACKAGES_BUILD_DIR}/5101/lib
+  COMMAND Python3::Interpreter ${packages_source_dir}/5101/make_tables.py ${tables}
+  DEPENDS ${packages_source_dir}/5101/make_tables.py VERBATIM)
+
+set(all_inputs)
+foreach(id ${VORLUME_PACKAGE_IDS})
+  set(manifest ${packages_source_dir}/${id}/manifest.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
+  file(STRINGS ${manifest} lines ENCODING UTF-8)
+  set(resolved "")
+  set(inputs)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*(#|$)")
+      continue()
+    endif()
+    if(NOT line MATCHES "^(.+[^ ]) +-> +([^ ].*)$")
+      message(FATAL_ERROR "${manifest}: not \"source -> directory/filename\": ${line}")
+    endif()
+    string(CONFIGURE "${CMAKE_MATCH_1}" source @ONLY)
+    set(target "${CMAKE_MATCH_2}")
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${packages_source_dir}/${id})
+    string(APPEND resolved "${source} -> ${target}\n")
+    list(APPEND inputs ${source})
+  endforeach()
+  file(GENERATE OUTPUT ${VORLUME_PACKAGES_BUILD_DIR}/${id}.manifest CONTENT "${resolved}")
+  set(VORLUME_PACKAGE_${id}_MANIFEST ${VORLUME_PACKAGES_BUILD_DIR}/${id}.manifest)
+  set(VORLUME_PACKAGE_${id}_INPUTS ${inputs})
+  list(APPEND all_inputs ${inputs})
+endforeach()
+
+add_custom_target(vorlume_package_inputs ALL DEPENDS ${all_inputs})
+add_dependencies(vorlume_package_inputs ${VORLUME_PLACEHOLDER_TARGETS})

@@ -1,0 +1,127 @@
+// Checks the language data the installer ships: every translated string
+// table carries exactly the keys of the English table, with the same
+// placeholders, in the line format the loader reads.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const std::string SourceDir = VORLUME_SOURCE_DIR;
+const std::string Bom = "\xEF\xBB\xBF";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in.is_open()) << "cannot open " << path;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Trim(std::string_view s) {
+  size_t begin = 0, end = s.size();
+  while (begin < end && static_cast<unsigned char>(s[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(s[end - 1]) <= 32) --end;
+  return std::string(s.substr(begin, end - begin));
+}
+
+struct TTable {
+  std::string FirstLine;
+  std::vector<std::string> Keys;  // in file order, duplicates included
+  std::map<std::string, std::string> Values;
+  std::vector<std::string> BadLines;  // entries not written as KEY = value
+};
+
+// Reads the entries the way the installer does: the first "=" separates key
+// and value, both trimmed; lines without "=" are skipped. Also notes entries
+// whose key is not ASCII capitals, digits and underscores or that are not
+// written with " = ".
+TTable ParseTable(const std::string& text) {
+  TTable table;
+  std::istringstream lines(text);
+  std::string line;
+  bool first = true;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (first) {
+      table.FirstLine = line;
+      first = false;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string::npos || eq == 0) continue;
+    std::string key = Trim(std::string_view(line).substr(0, eq));
+    bool wellFormed = !key.empty() && line.compare(0, key.size() + 3, key + " = ") == 0 &&
+                      key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
+                          std::string::npos;
+    if (!wellFormed) table.BadLines.push_back(line);
+    table.Keys.push_back(key);
+    table.Values[key] = Trim(std::string_view(line).substr(eq + 1));
+  }
+  return table;
+}
+
+std::string TablePath(const std::string& suffix) {
+  return suffix == "ENGLISH" ? SourceDir + "/resources/INSTALLER_ENGLISH.txt"
+                             : SourceDir + "/deploy/languages/INSTALLER_" + suffix + ".txt";
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void ExpectShippedLayout(const TTable& table) {
+  EXPECT_EQ(table.FirstLine, Bom + "#vorlume installer");
+  EXPECT_TRUE(table.BadLines.empty()) << "first bad entry: " << table.BadLines.front();
+  EXPECT_EQ(table.Keys.size(), table.Values.size()) << "a key occurs twice";
+}
+
+TEST(LanguageTables, EnglishTableHasAllEntriesOnce) {
+  TTable english = ParseTable(ReadFile(TablePath("ENGLISH")));
+  ExpectShippedLayout(english);
+  EXPECT_EQ(english.Keys.size(), 105u);
+}
+
+class TranslatedTable : public testing::TestWithParam<const char*> {};
+
+TEST_P(TranslatedTable, MatchesTheEnglishKeysAndPlaceholders) {
+  TTable english = ParseTable(ReadFile(TablePath("ENGLISH")));
+  TTable table = ParseTable(ReadFile(TablePath(GetParam())));
+  ExpectShippedLayout(table);
+
+  for (const auto& [key, text] : english.Values) {
+    auto found = table.Values.find(key);
+    if (found == table.Values.end()) {
+      ADD_FAILURE() << "missing key " << key;
+      continue;
+    }
+    const std::string& value = found->second;
+    EXPECT_EQ(CountOf(value, "%s"), CountOf(text, "%s")) << key << " = " << value;
+    EXPECT_EQ(CountOf(value, "%"), CountOf(value, "%s")) << "stray % in " << key;
+    EXPECT_EQ(value.empty(), text.empty()) << key;
+    for (const char* extension : {".lnk", ".url"})
+      if (EndsWith(text, extension)) EXPECT_TRUE(EndsWith(value, extension)) << key;
+    // the language list names every language the same way in every table
+    if (key.rfind("INSTALLER_", 0) == 0 && key != "INSTALLER_TITLE" &&
+        key != "INSTALLER_ONLINEUPDATES")
+      EXPECT_EQ(value, text) << key;
+  }
+  for (const auto& [key, value] : table.Values)
+    EXPECT_TRUE(english.Values.count(key)) << "extra key " << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, TranslatedTable,
+                         testing::Values("GERMAN", "RUSSIAN", "FRENCH", "CZECH", "CHINESE_S"));
+
+}  // namespace

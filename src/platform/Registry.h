@@ -1,0 +1,65 @@
+// The registry class: one current key below a chosen root, string, integer,
+// Boolean and binary values. Strings pass through the ANSI interface byte for
+// byte. Windows only: the host build has no registry.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+enum class TRootKey { CurrentUser, LocalMachine };
+enum class TRegDataType { rdUnknown, rdString, rdExpandString, rdBinary, rdInteger };
+
+// Access rights of the system (KEY_ALL_ACCESS, KEY_READ).
+constexpr uint32_t regKeyAllAccess = 0xF003F;
+constexpr uint32_t regKeyRead = 0x20019;
+
+class TRegistry {
+public:
+    TRegistry();
+    virtual ~TRegistry();
+    TRegistry(const TRegistry&) = delete;
+    TRegistry& operator=(const TRegistry&) = delete;
+
+    // Rights used when a key is opened or created by OpenKey.
+    uint32_t Access = regKeyAllAccess;
+
+    TRootKey RootKey() const { return FRootKey; }
+    // Closes the current key; later absolute paths start at the new root.
+    void SetRootKey(TRootKey root);
+
+    // A path with a leading "\" starts at the root key; another starts at the
+    // current key when one is open, else at the root. On success the key
+    // becomes the current key; on failure the current key stays.
+    bool OpenKey(const std::string& path, bool canCreate);
+    bool OpenKeyReadOnly(const std::string& path);
+    void CloseKey();
+    bool HasCurrentKey() const;
+
+    // Value operations on the current key; "" names the default value.
+    bool ValueExists(const std::string& name);
+    TRegDataType GetDataType(const std::string& name);
+    // String or expandable string without its terminating zero; "" for a
+    // missing or empty value. ERegistryException for another type.
+    std::string ReadString(const std::string& name);
+    int32_t ReadInteger(const std::string& name);
+    bool ReadBool(const std::string& name) { return ReadInteger(name) != 0; }
+    // Copies a binary value; ERegistryException for another type or for a
+    // value longer than bufferSize. Returns the bytes copied.
+    int32_t ReadBinaryData(const std::string& name, void* buffer, int32_t bufferSize);
+
+    void WriteString(const std::string& name, const std::string& value);
+    void WriteInteger(const std::string& name, int32_t value);
+    void WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+
+protected:
+    // REG_SZ through the UTF-16 interface; false when the system refuses.
+    bool SetUnicodeStringValue(const std::string& name, const std::string& text);
+
+private:
+    struct TKeys;
+    bool Open(const std::string& path, bool canCreate, uint32_t access);
+
+    TRootKey FRootKey = TRootKey::CurrentUser;
+    std::unique_ptr<TKeys> FKeys;
+};

@@ -1,0 +1,137 @@
+// The registry class over the ANSI registry interface of Win32; the one
+// UTF-16 write for the derived class.
+#include "platform/Registry.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Handles_win.h"
+#include "platform/Text.h"
+
+#include <vector>
+
+static_assert(regKeyAllAccess == KEY_ALL_ACCESS && regKeyRead == KEY_READ);
+
+struct TRegistry::TKeys {
+    TUniqueHKey Current;
+};
+
+namespace {
+HKEY RootHandle(TRootKey root) {
+    return root == TRootKey::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+[[noreturn]] void Raise(const char* what, const std::string& name) {
+    throw ERegistryException(std::string(what) + " \"" + name + "\"");
+}
+
+TRegDataType TypeOf(DWORD type) {
+    switch (type) {
+        case REG_SZ: return TRegDataType::rdString;
+        case REG_EXPAND_SZ: return TRegDataType::rdExpandString;
+        case REG_BINARY: return TRegDataType::rdBinary;
+        case REG_DWORD: return TRegDataType::rdInteger;
+        default: return TRegDataType::rdUnknown;
+    }
+}
+
+struct TValueInfo {
+    bool Exists = false;
+    DWORD Type = REG_NONE;
+    DWORD Size = 0;
+};
+
+TValueInfo QueryInfo(HKEY key, const std::string& name) {
+    TValueInfo info;
+    info.Exists = key && RegQueryValueExA(key, name.c_str(), nullptr, &info.Type, nullptr,
+                                          &info.Size) == ERROR_SUCCESS;
+    return info;
+}
+
+// Reads up to size bytes into buffer and returns the count, else raises.
+DWORD QueryData(HKEY key, const std::string& name, void* buffer, DWORD size) {
+    DWORD type = 0;
+    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, static_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+        Raise("Failed to get data for value", name);
+    return size;
+}
+}  // namespace
+
+TRegistry::TRegistry() : FKeys(std::make_unique<TKeys>()) {}
+TRegistry::~TRegistry() = default;
+
+void TRegistry::SetRootKey(TRootKey root) {
+    CloseKey();
+    FRootKey = root;
+}
+
+bool TRegistry::Open(const std::string& path, bool canCreate, uint32_t access) {
+    const bool absolute = !path.empty() && path[0] == '\\';
+    const std::string relative = absolute ? path.substr(1) : path;
+    const HKEY base = !absolute && FKeys->Current ? FKeys->Current.Get() : RootHandle(FRootKey);
+    HKEY opened = nullptr;
+    const LONG result = canCreate
+        ? RegCreateKeyExA(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &opened, nullptr)
+        : RegOpenKeyExA(base, relative.c_str(), 0, access, &opened);
+    if (result != ERROR_SUCCESS) return false;
+    FKeys->Current.Reset(opened);
+    return true;
+}
+
+bool TRegistry::OpenKey(const std::string& path, bool canCreate) { return Open(path, canCreate, Access); }
+bool TRegistry::OpenKeyReadOnly(const std::string& path) { return Open(path, false, KEY_READ); }
+void TRegistry::CloseKey() { FKeys->Current.Reset(); }
+bool TRegistry::HasCurrentKey() const { return static_cast<bool>(FKeys->Current); }
+
+bool TRegistry::ValueExists(const std::string& name) { return QueryInfo(FKeys->Current.Get(), name).Exists; }
+
+TRegDataType TRegistry::GetDataType(const std::string& name) {
+    const TValueInfo info = QueryInfo(FKeys->Current.Get(), name);
+    return info.Exists ? TypeOf(info.Type) : TRegDataType::rdUnknown;
+}
+
+std::string TRegistry::ReadString(const std::string& name) {
+    const TValueInfo info = QueryInfo(FKeys->Current.Get(), name);
+    if (!info.Exists || info.Size == 0) return "";
+    if (info.Type != REG_SZ && info.Type != REG_EXPAND_SZ) Raise("Invalid registry data type:", name);
+    std::string text(info.Size, '\0');
+    text.resize(QueryData(FKeys->Current.Get(), name, text.data(), info.Size));
+    if (!text.empty() && text.back() == '\0') text.pop_back();
+    return text;
+}
+
+int32_t TRegistry::ReadInteger(const std::string& name) {
+    const TValueInfo info = QueryInfo(FKeys->Current.Get(), name);
+    if (!info.Exists) Raise("Failed to get data for value", name);
+    if (info.Type != REG_DWORD) Raise("Invalid registry data type:", name);
+    int32_t value = 0;
+    QueryData(FKeys->Current.Get(), name, &value, sizeof value);
+    return value;
+}
+
+int32_t TRegistry::ReadBinaryData(const std::string& name, void* buffer, int32_t bufferSize) {
+    const TValueInfo info = QueryInfo(FKeys->Current.Get(), name);
+    if (!info.Exists) Raise("Failed to get data for value", name);
+    if (info.Type != REG_BINARY) Raise("Invalid registry data type:", name);
+    if (bufferSize < 0 || info.Size > static_cast<DWORD>(bufferSize)) Raise("Failed to get data for value", name);
+    return static_cast<int32_t>(QueryData(FKeys->Current.Get(), name, buffer, info.Size));
+}
+
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
+    if (RegSetValueExA(FKeys->Current.Get(), name.c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
+        Raise("Failed to set data for value", name);
+}
+
+void TRegistry::WriteInteger(const std::string& name, int32_t value) {
+    if (RegSetValueExA(FKeys->Current.Get(), name.c_str(), 0, REG_DWORD,
+                       reinterpret_cast<const BYTE*>(&value), sizeof value) != ERROR_SUCCESS)
+        Raise("Failed to set data for value", name);
+}
+
+bool TRegistry::SetUnicodeStringValue(const std::string& name, const std::string& text) {
+    const std::u16string name16 = Utf8ToUtf16(name);
+    const std::u16string data16 = Utf8ToUtf16(text);  // c_str() adds the zero unit
+    return RegSetValueExW(FKeys->Current.Get(), reinterpret_cast<LPCWSTR>(name16.c_str()), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(data16.c_str()),
+                          static_cast<DWORD>(2 * (data16.size() + 1))) == ERROR_SUCCESS;
+}

@@ -1,6 +1,7 @@
 # The contents of the shipped packages. Each deploy/packages/<id>/manifest.txt
-# is resolved into ${VORLUME_PACKAGES_BUILD_DIR}/<id>.manifest (sources made
-# absolute, build folders filled in); VORLUME_PACKAGE_<id>_MANIFEST names it and
+# (vorlume-pack's manifest: TARGET<tab>SOURCE a line) is resolved into
+# ${VORLUME_PACKAGES_BUILD_DIR}/<id>.manifest (sources made absolute, build
+# folders filled in); VORLUME_PACKAGE_<id>_MANIFEST names it and
 # VORLUME_PACKAGE_<id>_INPUTS lists the files it packs. The target
 # vorlume_package_inputs builds every input.
 set(VORLUME_PACKAGE_IDS 5100 5101 5102 5103 5104)
@@ -25,13 +26,13 @@ foreach(id ${VORLUME_PACKAGE_IDS})
     if(line MATCHES "^[ \t]*(#|$)")
       continue()
     endif()
-    if(NOT line MATCHES "^(.+[^ ]) +-> +([^ ].*)$")
-      message(FATAL_ERROR "${manifest}: not \"source -> directory/filename\": ${line}")
+    if(NOT line MATCHES "^([^\t]+)\t+([^\t]+)$")
+      message(FATAL_ERROR "${manifest}: not TARGET<tab>SOURCE: ${line}")
     endif()
-    string(CONFIGURE "${CMAKE_MATCH_1}" source @ONLY)
-    set(target "${CMAKE_MATCH_2}")
+    set(target "${CMAKE_MATCH_1}")
+    string(CONFIGURE "${CMAKE_MATCH_2}" source @ONLY)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${packages_source_dir}/${id})
-    string(APPEND resolved "${source} -> ${target}\n")
+    string(APPEND resolved "${target}\t${source}\n")
     list(APPEND inputs ${source})
   endforeach()
   file(GENERATE OUTPUT ${VORLUME_PACKAGES_BUILD_DIR}/${id}.manifest CONTENT "${resolved}")

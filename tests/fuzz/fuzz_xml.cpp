@@ -1,0 +1,58 @@
+// Reads arbitrary bytes as an XML document in every mode, then saves the tree
+// and reads it back: what was saved must read again, and from then on saving
+// and reading must reproduce the same text.
+#include "foundation/Unit_XmlNode.h"
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TXMLFile> Read(const std::string& text, bool readAttributes, bool unicode) {
+    TMemoryStream stream;
+    stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+    stream.SetPosition(0);
+    return std::make_unique<TXMLFile>(stream, stream.GetSize(), readAttributes, unicode);
+}
+
+std::string Save(const TXMLFile& file, bool indent) {
+    TMemoryStream stream;
+    file.SaveToStream(stream, indent);
+    return std::string(reinterpret_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.GetSize()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    for (int mode = 0; mode < 4; ++mode) {
+        const bool readAttributes = (mode & 1) != 0;
+        const bool unicode = (mode & 2) != 0;
+        std::unique_ptr<TXMLFile> file;
+        try {
+            file = Read(input, readAttributes, unicode);
+        } catch (const Exception&) {
+            continue;
+        }
+        // Values are written as pure ASCII (names are written as they are read).
+        std::vector<const TXMLNode*> pending{file->Root()};
+        while (!pending.empty()) {
+            const TXMLNode* node = pending.back();
+            pending.pop_back();
+            for (unsigned char c : EscapeText(node->Value, unicode))
+                if (c >= 128 || (c < 32 && c != '\r' && c != '\n')) abort();
+            for (const auto& child : node->Children) pending.push_back(child.get());
+        }
+        const bool indent = (size & 1) != 0;
+        const std::string first = Save(*file, indent);
+        // Saved text always reads again; one round later it is stable.
+        const std::string second = Save(*Read(first, readAttributes, unicode), indent);
+        const std::string third = Save(*Read(second, readAttributes, unicode), indent);
+        if (second != third) abort();
+    }
+    return 0;
+}

@@ -4,6 +4,7 @@
 #include "platform/Streams.h"
 #include "platform/Text.h"
 #include "platform/XmlScanner.h"
+#include "settings/Unit_UniCode.h"
 
 #include <algorithm>
 
@@ -137,6 +138,11 @@ void TXMLFile::SaveToStream(TStream& stream, bool indent) const {
         const size_t count = std::min(kPiece, text.size() - done);
         stream.WriteBuffer(text.data() + done, static_cast<int32_t>(count));
     }
+}
+
+void TXMLFile::SaveToFile(const std::string& fileName, bool indent) const {
+    TUniCodeFileStream file(fileName, fmCreate);
+    SaveToStream(file, indent);
 }
 
 // --- reading ---

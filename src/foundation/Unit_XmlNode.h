@@ -4,6 +4,8 @@
 // pure ASCII.
 #pragma once
 
+#include "platform/Object.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,13 +13,13 @@
 
 class TStream;
 
-class TXMLNode {
+class TXMLNode : public TObject {
 public:
     TXMLNode() = default;
     explicit TXMLNode(std::string name) : Name(std::move(name)) {}
     TXMLNode(const TXMLNode&) = delete;
     TXMLNode& operator=(const TXMLNode&) = delete;
-    virtual ~TXMLNode();
+    ~TXMLNode() override;
 
     // The child at a 0-based index; raises Exception when out of range.
     virtual TXMLNode* GetChild(int32_t index);
@@ -50,7 +52,7 @@ public:
 // otherwise), other control characters dropped.
 std::string EscapeText(const std::string& text, bool unicode);
 
-class TXMLFile {
+class TXMLFile : public TObject {
 public:
     // Reads size bytes from the stream's position and builds the tree; a short
     // read ends the text. Malformed documents raise Exception("xml parse error").
@@ -59,13 +61,15 @@ public:
     explicit TXMLFile(bool unicode);
     TXMLFile(const TXMLFile&) = delete;
     TXMLFile& operator=(const TXMLFile&) = delete;
-    ~TXMLFile();
+    ~TXMLFile() override;
 
     TXMLNode* Root() const { return FRoot.get(); }
 
     void SaveToStrings(std::vector<std::string>& lines, bool indent) const;
     // The lines, each followed by CR LF.
     void SaveToStream(TStream& stream, bool indent) const;
+    // Creates or replaces the file (named in UTF-8) and writes the lines.
+    void SaveToFile(const std::string& fileName, bool indent) const;
 
     bool ReadAttributes = false;
     bool Unicode = false;

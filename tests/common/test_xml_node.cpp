@@ -1,6 +1,8 @@
+#include "TempDirectory.h"
 #include "foundation/Unit_XmlNode.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
+#include "settings/Unit_UniCode.h"
 
 #include <gtest/gtest.h>
 
@@ -214,4 +216,25 @@ TEST(XmlFile, DeepDocumentsNeedNoDeepRecursion) {
     file->SaveToStrings(lines, false);
     EXPECT_EQ(lines.size(), 2u * kDepth - 1);
     EXPECT_EQ(lines[kDepth - 1], "<a></a>");
+}
+
+TEST(XmlFile, SaveToFileReplacesTheFileAndReadsBack) {
+    TTempDirectory dir;
+    const std::string name = dir / "install-\xC3\xBC.dat";
+    TXMLFile file(true);
+    file.Root()->SetString("path", "C:\\Programme\\\xC3\xBC", true);
+    {
+        TUniCodeFileStream old(name, fmCreate);
+        const std::string longer(500, 'x');
+        old.WriteBuffer(longer.data(), static_cast<int32_t>(longer.size()));
+    }
+    file.SaveToFile(name, true);
+    TUniCodeFileStream saved(name, fmOpenRead | fmShareDenyWrite);
+    std::string bytes(static_cast<size_t>(saved.GetSize()), '\0');
+    saved.ReadBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    EXPECT_EQ(bytes, SavedText(file));
+    saved.SetPosition(0);
+    EXPECT_EQ(TXMLFile(saved, saved.GetSize(), false, true).Root()->GetValue("path"),
+              "C:\\Programme\\\xC3\xBC");
+    EXPECT_THROW(file.SaveToFile(dir / "missing" + TTempDirectory::Delimiter() + "x.dat", true), EFCreateError);
 }

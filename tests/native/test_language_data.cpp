@@ -1,19 +1,25 @@
 // Checks the language data the installer ships: every translated string
 // table carries exactly the keys of the English table, with the same
-// placeholders, in the line format the loader reads.
+// placeholders, in the line format the loader reads; the language list names
+// a table and a flag for each language.
 #include <gtest/gtest.h>
+
+#include "BuildSettings.h"
 
 #include <fstream>
 #include <map>
+#include <cstdint>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const std::string SourceDir = VORLUME_SOURCE_DIR;
+const std::string BuildDir = VORLUME_LANGUAGES_BUILD_DIR;
 const std::string Bom = "\xEF\xBB\xBF";
 
 std::string ReadFile(const std::string& path) {
@@ -123,5 +129,66 @@ TEST_P(TranslatedTable, MatchesTheEnglishKeysAndPlaceholders) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, TranslatedTable,
                          testing::Values("GERMAN", "RUSSIAN", "FRENCH", "CZECH", "CHINESE_S"));
+
+struct TListedLanguage {
+  std::string Id, Suffix, Code, Url;
+};
+
+// The text of each child element of every "language" element, comments removed.
+std::vector<TListedLanguage> ReadLanguageList() {
+  std::string xml = ReadFile(BuildDir + "/languages.xml");
+  for (size_t at; (at = xml.find("<!--")) != std::string::npos;)
+    xml.erase(at, xml.find("-->", at) + 3 - at);
+  auto child = [](const std::string& element, const std::string& name) {
+    size_t begin = element.find("<" + name + ">");
+    if (begin == std::string::npos) return std::string();
+    begin += name.size() + 2;
+    return element.substr(begin, element.find("</" + name + ">", begin) - begin);
+  };
+  std::vector<TListedLanguage> languages;
+  for (size_t at = xml.find("<language>"); at != std::string::npos;
+       at = xml.find("<language>", at + 1)) {
+    std::string element = xml.substr(at, xml.find("</language>", at) - at);
+    languages.push_back({child(element, "id"), child(element, "suffix"), child(element, "code"),
+                         child(element, "url")});
+  }
+  return languages;
+}
+
+// Width and height from the header of an 8-bit RGBA PNG; zero when it is not one.
+std::pair<uint32_t, uint32_t> RgbaPngSize(const std::string& path) {
+  std::string png = ReadFile(path);
+  if (png.size() < 33 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+      png.compare(12, 4, "IHDR") != 0 || png[24] != 8 || png[25] != 6)
+    return {0, 0};
+  auto be32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST(LanguageList, EveryLanguageHasATableAFlagAndTheWebSite) {
+  std::vector<TListedLanguage> languages = ReadLanguageList();
+  ASSERT_EQ(languages.size(), 6u);
+  TTable english = ParseTable(ReadFile(TablePath("ENGLISH")));
+  std::set<std::string> ids, codes;
+  for (const TListedLanguage& language : languages) {
+    SCOPED_TRACE(language.Suffix);
+    EXPECT_TRUE(ids.insert(language.Id).second) << "id " << language.Id << " twice";
+    EXPECT_TRUE(codes.insert(language.Code).second) << "code " << language.Code << " twice";
+    EXPECT_EQ(language.Url, BuildSettings::ProductWebSiteUrl + std::string("/?lang=") + language.Id);
+    EXPECT_FALSE(ParseTable(ReadFile(TablePath(language.Suffix))).Values.empty());
+    EXPECT_TRUE(english.Values.count("INSTALLER_" + language.Suffix));
+    EXPECT_TRUE(english.Values.count("INSTALLER_" + language.Suffix + "_SELECTLANGUAGE"));
+    EXPECT_EQ(RgbaPngSize(BuildDir + "/LANGUAGE_" + language.Suffix + ".png"),
+              std::make_pair(24u, 24u));
+  }
+}
+
+TEST(LanguageList, HeaderImageIsDrawn) {
+  EXPECT_EQ(RgbaPngSize(BuildDir + "/INSTALLER.png"), std::make_pair(190u, 65u));
+}
 
 }  // namespace

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "BuildSettings.h"
+#include "settings/Installer_Strings.h"
 
 #include <fstream>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,13 +30,6 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-std::string Trim(std::string_view s) {
-  size_t begin = 0, end = s.size();
-  while (begin < end && static_cast<unsigned char>(s[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<unsigned char>(s[end - 1]) <= 32) --end;
-  return std::string(s.substr(begin, end - begin));
-}
-
 struct TTable {
   std::string FirstLine;
   std::vector<std::string> Keys;  // in file order, duplicates included
@@ -44,30 +37,22 @@ struct TTable {
   std::vector<std::string> BadLines;  // entries not written as KEY = value
 };
 
-// Reads the entries the way the installer does: the first "=" separates key
-// and value, both trimmed; lines without "=" are skipped. Also notes entries
-// whose key is not ASCII capitals, digits and underscores or that are not
-// written with " = ".
+// The entries as the installer's loader reads them, and the entry lines that
+// are not written as "KEY = value" with a key of ASCII capitals, digits and
+// underscores.
 TTable ParseTable(const std::string& text) {
   TTable table;
+  table.FirstLine = text.substr(0, text.find_first_of("\r\n"));
+  ReadStringEntries(text, [&](const std::string& key, const std::string& value) {
+    table.Keys.push_back(key);
+    table.Values[key] = value;
+  });
   std::istringstream lines(text);
-  std::string line;
-  bool first = true;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (first) {
-      table.FirstLine = line;
-      first = false;
-    }
+  for (std::string line; std::getline(lines, line);) {
     size_t eq = line.find('=');
     if (eq == std::string::npos || eq == 0) continue;
-    std::string key = Trim(std::string_view(line).substr(0, eq));
-    bool wellFormed = !key.empty() && line.compare(0, key.size() + 3, key + " = ") == 0 &&
-                      key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
-                          std::string::npos;
-    if (!wellFormed) table.BadLines.push_back(line);
-    table.Keys.push_back(key);
-    table.Values[key] = Trim(std::string_view(line).substr(eq + 1));
+    size_t keyEnd = line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+    if (keyEnd == 0 || line.compare(keyEnd, 3, " = ") != 0) table.BadLines.push_back(line);
   }
   return table;
 }

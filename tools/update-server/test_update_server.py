@@ -285,6 +285,23 @@ class CommandLineTest(unittest.TestCase):
             self.assertEqual(response.status, status)
         conn.close()
 
+    def test_port_file_and_ways_to_stop(self):
+        data = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, data)
+        port_file = os.path.join(data, "port")
+        proc, port = start_server(data, "--port-file", port_file)
+        self.addCleanup(stop_server, proc)
+        with open(port_file) as f:
+            self.assertEqual(f.read(), "%d\n" % port)
+        conn = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+        conn.request("GET", "/control/stop")
+        self.assertEqual(conn.getresponse().read(), b"ok\n")
+        self.assertEqual(proc.wait(10), 0)
+
+        idle, _ = start_server(data, "--idle-exit", "0.5")
+        self.addCleanup(stop_server, idle)
+        self.assertEqual(idle.wait(10), 0)
+
     def test_bad_arguments_are_refused(self):
         for args in [["--data", "/nonexistent"], ["--data", HERE, "--fault", "status,404"]]:
             with self.subTest(args=args):

@@ -1,13 +1,15 @@
 // Checks the language data the installer ships: every translated string
 // table carries exactly the keys of the English table, with the same
 // placeholders, in the line format the loader reads; the language list names
-// a table and a flag for each language.
+// a table and a flag for each language, and each language has its two page
+// texts as well-formed RTF.
 #include <gtest/gtest.h>
 
 #include "BuildSettings.h"
 #include "settings/Installer_Strings.h"
 
 #include <fstream>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -174,6 +176,45 @@ TEST(LanguageList, EveryLanguageHasATableAFlagAndTheWebSite) {
 
 TEST(LanguageList, HeaderImageIsDrawn) {
   EXPECT_EQ(RgbaPngSize(BuildDir + "/INSTALLER.png"), std::make_pair(190u, 65u));
+}
+
+// True when the groups of an RTF text nest properly and the text ends with
+// the outer group; escaped braces and backslashes do not count.
+bool BalancedGroups(const std::string& rtf) {
+  int depth = 0;
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf[i] == '\\') {
+      ++i;
+    } else if (rtf[i] == '{') {
+      ++depth;
+    } else if (rtf[i] == '}') {
+      if (--depth < 0) return false;
+      if (depth == 0) return rtf.find_first_not_of("\r\n", i + 1) == std::string::npos;
+    }
+  }
+  return false;
+}
+
+TEST(PageTexts, BalancedGroupsSeesUnbalancedAndTrailingText) {
+  EXPECT_TRUE(BalancedGroups("{\\rtf1 a \\{ b \\\\ {\\b c}}\r\n"));
+  for (const char* bad : {"{\\rtf1 {\\b c}", "{\\rtf1 c}}", "{\\rtf1 c\\}", "{\\rtf1 c} d"})
+    EXPECT_FALSE(BalancedGroups(bad)) << bad;
+}
+
+// The terms of use (text 3) and the finalization page (text 4) of every
+// language, named by the language's number for the server, id + 1.
+TEST(PageTexts, EveryLanguageHasWellFormedTermsAndFinalization) {
+  for (const TListedLanguage& language : ReadLanguageList()) {
+    for (const char* textId : {"3", "4"}) {
+      std::string name = "RTF_" + std::string(textId) + "_" + std::to_string(std::stoi(language.Id) + 1);
+      SCOPED_TRACE(name);
+      std::string rtf = ReadFile(SourceDir + "/resources/" + name + ".rtf");
+      EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg", 0), 0u);
+      EXPECT_TRUE(BalancedGroups(rtf));
+      // characters beyond ASCII are written as escapes, so the code page cannot garble them
+      EXPECT_EQ(std::count_if(rtf.begin(), rtf.end(), [](char c) { return c & 0x80; }), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 # folders filled in); VORLUME_PACKAGE_<id>_MANIFEST names it and
 # VORLUME_PACKAGE_<id>_INPUTS lists the files it packs. The target
 # vorlume_package_inputs builds every input.
-set(VORLUME_PACKAGE_IDS 5100 5101 5102 5103 5104)
+# The packages are those of the carried list; each needs its folder here.
+file(READ ${PROJECT_SOURCE_DIR}/resources/INSTALL.xml install_list)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/INSTALL.xml)
+string(REGEX MATCHALL "<id>[0-9]+</id>" ids "${install_list}")
+string(REGEX REPLACE "</?id>" "" VORLUME_PACKAGE_IDS "${ids}")
 set(VORLUME_PACKAGES_BUILD_DIR ${CMAKE_BINARY_DIR}/deploy/packages)
 set(packages_source_dir ${CMAKE_CURRENT_LIST_DIR})
 
@@ -18,6 +22,9 @@ add_custom_command(OUTPUT ${tables}
 set(all_inputs)
 foreach(id ${VORLUME_PACKAGE_IDS})
   set(manifest ${packages_source_dir}/${id}/manifest.txt)
+  if(NOT EXISTS ${manifest})
+    message(FATAL_ERROR "package ${id} of resources/INSTALL.xml has no ${manifest}")
+  endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
   file(STRINGS ${manifest} lines ENCODING UTF-8)
   set(resolved "")
@@ -35,7 +42,16 @@ foreach(id ${VORLUME_PACKAGE_IDS})
     string(APPEND resolved "${target}\t${source}\n")
     list(APPEND inputs ${source})
   endforeach()
-  file(GENERATE OUTPUT ${VORLUME_PACKAGES_BUILD_DIR}/${id}.manifest CONTENT "${resolved}")
+  # Written at configure time, and only when it changed, so that rules that
+  # read it while configuring find it and nothing rebuilds without cause.
+  set(out ${VORLUME_PACKAGES_BUILD_DIR}/${id}.manifest)
+  set(old "")
+  if(EXISTS ${out})
+    file(READ ${out} old)
+  endif()
+  if(NOT old STREQUAL resolved)
+    file(WRITE ${out} "${resolved}")
+  endif()
   set(VORLUME_PACKAGE_${id}_MANIFEST ${VORLUME_PACKAGES_BUILD_DIR}/${id}.manifest)
   set(VORLUME_PACKAGE_${id}_INPUTS ${inputs})
   list(APPEND all_inputs ${inputs})

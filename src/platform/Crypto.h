@@ -14,6 +14,11 @@ using TMD5Digest = std::array<uint8_t, 16>;
 using TSHA256Digest = std::array<uint8_t, 32>;
 using TAESKey = std::array<uint8_t, 16>;
 
+#include "platform/Exceptions.h"
+
+// The error of the block cipher layer: enciphered data that is cut short.
+class ECipherError : public Exception { public: using Exception::Exception; };
+
 TMD5Digest MD5Digest(const void* data, size_t size);
 TMD5Digest MD5Digest(const std::string& text);
 TSHA256Digest SHA256Digest(const void* data, size_t size);

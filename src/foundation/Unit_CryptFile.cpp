@@ -1,0 +1,271 @@
+// Reading the "tGDF" data file: header, enciphered pieces, the key tree and
+// the binary-file list.
+#include "foundation/Unit_CryptFile.h"
+
+#include "platform/Text.h"
+
+#include <cstring>
+
+namespace {
+
+uint32_t GetU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void PutU32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The bytes of a fixed-size name field up to its first zero byte.
+std::string FieldName(const uint8_t* field, size_t size) {
+    size_t length = 0;
+    while (length < size && field[length] != 0) ++length;
+    return std::string(reinterpret_cast<const char*>(field), length);
+}
+
+[[noreturn]] void FormatError() { throw ECipherError("Invalid file format"); }
+
+}  // namespace
+
+void TDataFileHeader::Read(TStream& stream) {
+    uint8_t b[kSize];
+    stream.SetPosition(0);
+    stream.ReadBuffer(b, kSize);
+    KeySectionEnd = GetU32(b + 12);
+    KeyPlainEnd = GetU32(b + 16);
+    KeyCount = GetU32(b + 20);
+    std::memcpy(KeyDigest.data(), b + 24, 16);
+    FileDirOffset = GetU32(b + 40);
+    FileCount = GetU32(b + 44);
+    FileDirLength = GetU32(b + 48);
+    std::memcpy(FileDirDigest.data(), b + 52, 16);
+    ExtraOffset = GetU32(b + 68);
+    ExtraLength = GetU32(b + 72);
+}
+
+void TDataFileHeader::Write(TStream& target) {
+    uint8_t b[kSize] = {'t', 'G', 'D', 'F'};
+    PutU32(b + 4, 1);
+    PutU32(b + 12, KeySectionEnd);
+    PutU32(b + 16, KeyPlainEnd);
+    PutU32(b + 20, KeyCount);
+    std::memcpy(b + 24, KeyDigest.data(), 16);
+    PutU32(b + 40, FileDirOffset);
+    PutU32(b + 44, FileCount);
+    PutU32(b + 48, FileDirLength);
+    std::memcpy(b + 52, FileDirDigest.data(), 16);
+    PutU32(b + 68, ExtraOffset);
+    PutU32(b + 72, ExtraLength);
+    target.WriteBuffer(b, kSize);
+}
+
+TAESKey DataFileKey(const std::string& passPhrase) { return MD5Digest(passPhrase); }
+
+std::vector<uint8_t> EncipherPiece(TAES128& aes, const uint8_t* plain, size_t size) {
+    const size_t blocks = size / 16 + 1;
+    std::vector<uint8_t> out(blocks * 16, 0);
+    if (size > 0) std::memcpy(out.data(), plain, size);
+    out.back() = static_cast<uint8_t>(size % 16);
+    aes.Encipher(out.data(), out.data(), blocks);
+    return out;
+}
+
+bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length,
+                   TMemoryStream& target) {
+    const int64_t blocks = length / 16;
+    if (blocks < 1 || offset < 0 || offset + blocks * 16 > stream.GetSize() ||
+        blocks * 16 > INT32_MAX)
+        FormatError();
+    const auto bytes = static_cast<int32_t>(blocks * 16);
+    target.Clear();
+    target.SetSize(bytes);
+    stream.SetPosition(offset);
+    if (stream.Read(target.Memory(), bytes) != bytes) FormatError();
+    aes.Decipher(target.Memory(), target.Memory(), static_cast<size_t>(blocks));
+    const uint8_t rest = target.Memory()[bytes - 1];
+    if (rest > 15) return false;
+    target.SetSize(bytes - 16 + rest);
+    target.SetPosition(0);
+    return true;
+}
+
+std::string NormaliseKeyName(const std::string& name) { return Trim(AnsiUpperCase(name)); }
+
+// ---- keys
+
+TDataKey::TDataKey(std::string name) : Name(std::move(name)) {}
+TDataKey::~TDataKey() = default;
+
+void TDataKey::AsString(std::string& value) {
+    value.clear();
+    throw Exception("There is no string value!");
+}
+int32_t TDataKey::AsInteger() { throw Exception("There is no Integer value!"); }
+double TDataKey::AsFloat() { throw Exception("There is no float value!"); }
+TStream& TDataKey::AsStream() { throw Exception("There is no stream value!"); }
+
+TDataKey& TDataKey::AddKey(std::unique_ptr<TDataKey> key) {
+    TDataKey& added = *key;
+    Keys.push_back(std::move(key));
+    Index.Add(NormaliseKeyName(added.Name), &added);
+    return added;
+}
+
+TDataKey& TDataKey::GetKey(const std::string& name) {
+    TObject* found = nullptr;
+    if (!Index.TryGetValue(NormaliseKeyName(name), found) || !found)
+        throw Exception("key does not exist: " + name);
+    return static_cast<TDataKey&>(*found);
+}
+
+bool TDataKey::HasKey(const std::string& name) {
+    TObject* found = nullptr;
+    return Index.TryGetValue(NormaliseKeyName(name), found) && found;
+}
+
+void TDataKey::GetString(const std::string& name, std::string& value) {
+    GetKey(name).AsString(value);
+}
+
+void TStringDataKey::WriteData(TStream& target) {
+    target.WriteBuffer(FValue.c_str(), static_cast<int32_t>(FValue.size()) + 1);
+}
+
+void TIntegerDataKey::WriteData(TStream& target) {
+    uint8_t b[4];
+    PutU32(b, static_cast<uint32_t>(FValue));
+    target.WriteBuffer(b, 4);
+}
+
+void TFloatDataKey::WriteData(TStream& target) {
+    uint64_t bits;
+    std::memcpy(&bits, &FValue, 8);
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(bits >> (8 * i));
+    target.WriteBuffer(b, 8);
+}
+
+TStreamDataKey::TStreamDataKey(std::string name, TStream& source, int32_t size)
+    : TDataKey(std::move(name)) {
+    if (size > 0) FValue.CopyFrom(source, size);
+    FValue.SetPosition(0);
+}
+
+void TStreamDataKey::WriteData(TStream& target) {
+    FValue.SetPosition(0);
+    target.CopyFrom(FValue, FValue.GetSize());
+    FValue.SetPosition(0);
+}
+
+// ---- the key tree
+
+namespace {
+
+// Builds the tree from the key directory, depth first in pre-order.
+class TKeyReader {
+public:
+    TKeyReader(TMemoryStream& section, uint32_t count)
+        : FSection(section), FCount(count), FBase(int64_t(count) * kKeyEntrySize) {}
+
+    std::unique_ptr<TDataKey> ReadKey(int depth) {
+        // Real trees are a few levels deep; a deeper one is damage.
+        constexpr int kMaxDepth = 64;
+        if (FNext >= FCount || depth > kMaxDepth) throw Exception("Invalid file format");
+        const uint8_t* entry = FSection.Memory() + int64_t(FNext++) * kKeyEntrySize;
+        auto key = MakeKey(entry);
+        for (uint32_t child = GetU32(entry + 36); child > 0; --child) key->AddKey(ReadKey(depth + 1));
+        return key;
+    }
+
+private:
+    std::unique_ptr<TDataKey> MakeKey(const uint8_t* entry) {
+        std::string name = FieldName(entry, kKeyNameSize);
+        const uint32_t type = GetU32(entry + 32), offset = GetU32(entry + 40), size = GetU32(entry + 44);
+        auto value = [&](uint32_t length) {
+            if (FBase + offset + length > FSection.GetSize()) throw Exception("Invalid file format");
+            FSection.SetPosition(FBase + offset);
+        };
+        switch (type) {
+        case 0: return std::make_unique<TDataKey>(std::move(name));
+        case 1: {
+            value(size);
+            const char* text = reinterpret_cast<const char*>(FSection.Memory() + FBase + offset);
+            return std::make_unique<TStringDataKey>(std::move(name),
+                                                    std::string(text, size > 1 ? size - 1 : 0));
+        }
+        case 2: {
+            value(4);
+            return std::make_unique<TIntegerDataKey>(
+                std::move(name), static_cast<int32_t>(GetU32(FSection.Memory() + FBase + offset)));
+        }
+        case 3: {
+            value(8);
+            uint64_t bits = 0;
+            for (int i = 7; i >= 0; --i) bits = bits << 8 | FSection.Memory()[FBase + offset + i];
+            double d;
+            std::memcpy(&d, &bits, 8);
+            return std::make_unique<TFloatDataKey>(std::move(name), d);
+        }
+        case 4:
+            value(size);
+            return std::make_unique<TStreamDataKey>(std::move(name), FSection, static_cast<int32_t>(size));
+        default: throw Exception("Invalid data type");
+        }
+    }
+
+    TMemoryStream& FSection;
+    uint32_t FCount;
+    int64_t FBase;
+    uint32_t FNext = 0;
+};
+
+}  // namespace
+
+TDataFile::TDataFile(TStream& stream, const std::string& passPhrase, std::string& extra)
+    : FRoot(std::make_unique<TDataKey>("root")) {
+    TDataFileHeader header;
+    header.Read(stream);
+    TAES128 aes(DataFileKey(passPhrase));
+    TMemoryStream section;
+    if (!DecipherPiece(aes, stream, TDataFileHeader::kSize,
+                       int64_t(header.KeySectionEnd) - TDataFileHeader::kSize, section) ||
+        section.GetSize() != int64_t(header.KeyPlainEnd) - TDataFileHeader::kSize)
+        throw Exception("encryption error");
+    if (MD5Digest(section.Memory(), static_cast<size_t>(section.GetSize())) != header.KeyDigest)
+        throw Exception("checksum error");
+    if (int64_t(header.KeyCount) * kKeyEntrySize > section.GetSize()) throw Exception("Invalid file format");
+    if (header.KeyCount >= 1) FRoot = TKeyReader(section, header.KeyCount).ReadKey(0);
+    Digest = header.KeyDigest;
+
+    extra.clear();
+    if (header.ExtraLength != 0) {
+        if (int64_t(header.ExtraOffset) + header.ExtraLength > stream.GetSize()) FormatError();
+        extra.resize(header.ExtraLength);
+        stream.SetPosition(header.ExtraOffset);
+        stream.ReadBuffer(extra.data(), static_cast<int32_t>(header.ExtraLength));
+    }
+}
+
+// ---- binary files
+
+std::unique_ptr<TBinaryFileList> ReadBinaryFileList(TStream& stream, const TAESKey& key) {
+    auto list = std::make_unique<TBinaryFileList>();
+    TDataFileHeader header;
+    header.Read(stream);
+    TAES128 aes(key);
+    TMemoryStream directory;
+    if (!DecipherPiece(aes, stream, header.FileDirOffset, header.FileDirLength, directory) ||
+        directory.GetSize() != int64_t(header.FileCount) * kFileEntrySize)
+        throw ELoadPWError("encryption error");
+    if (MD5Digest(directory.Memory(), static_cast<size_t>(directory.GetSize())) != header.FileDirDigest)
+        throw ELoadPWError("checksum error");
+    for (uint32_t i = 0; i < header.FileCount; ++i) {
+        const uint8_t* entry = directory.Memory() + int64_t(i) * kFileEntrySize;
+        auto data = std::make_unique<TMemoryStream>();
+        if (!DecipherPiece(aes, stream, GetU32(entry + 256), GetU32(entry + 268), *data))
+            throw ELoadPWError("encryption error");
+        list->Add(std::make_unique<TBinaryFileKey>(FieldName(entry, kFileNameSize), std::move(data),
+                                                   static_cast<int32_t>(GetU32(entry + 260))));
+    }
+    return list;
+}

@@ -1,0 +1,172 @@
+// The enciphered "tGDF" data file: a tree of named, typed keys and a list of
+// binary files, each piece enciphered with AES-128 and checked by MD5.
+#pragma once
+
+#include "foundation/Unit_StringObjMapRBTree.h"
+#include "platform/Crypto.h"
+#include "platform/Exceptions.h"
+#include "platform/Object.h"
+#include "platform/Streams.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Header layout (132 bytes, little-endian, not enciphered).
+struct TDataFileHeader {
+    static constexpr int32_t kSize = 132;
+    uint32_t KeySectionEnd = 0;
+    uint32_t KeyPlainEnd = 0;
+    uint32_t KeyCount = 0;
+    TMD5Digest KeyDigest{};
+    uint32_t FileDirOffset = 0;
+    uint32_t FileCount = 0;
+    uint32_t FileDirLength = 0;
+    TMD5Digest FileDirDigest{};
+    uint32_t ExtraOffset = 0;
+    uint32_t ExtraLength = 0;
+
+    void Read(TStream& stream);   // from the stream's position 0
+    void Write(TStream& target);  // with the magic "tGDF" and version 1
+};
+
+constexpr int32_t kKeyEntrySize = 48;
+constexpr int32_t kKeyNameSize = 32;
+constexpr int32_t kFileEntrySize = 272;
+constexpr int32_t kFileNameSize = 256;
+
+// The key of a data file: the MD5 digest of the pass phrase's bytes.
+TAESKey DataFileKey(const std::string& passPhrase);
+
+// Enciphers plain bytes with the length rule of the format: 16 * (n div 16 + 1)
+// bytes, the last block carrying n mod 16 data bytes and that count in byte 15.
+std::vector<uint8_t> EncipherPiece(TAES128& aes, const uint8_t* plain, size_t size);
+// Deciphers length bytes at the stream's offset into target (replacing its
+// contents). Raises ECipherError "Invalid file format" when the piece does not
+// lie inside the stream; returns false when the last block's length byte is
+// above 15.
+bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length,
+                   TMemoryStream& target);
+
+// Key names are compared upper-cased (user's code page) and trimmed of codes
+// up to 32 at both ends.
+std::string NormaliseKeyName(const std::string& name);
+
+class TDataKey : public TObject {
+public:
+    explicit TDataKey(std::string name);
+    ~TDataKey() override;
+
+    virtual void AsString(std::string& value);
+    virtual int32_t AsInteger();
+    virtual double AsFloat();
+    virtual TStream& AsStream();
+    virtual int32_t DataSize() { return 0; }
+    virtual int32_t DataType() { return 0; }
+    virtual void WriteData(TStream&) {}
+
+    // Appends the key and indexes it under its normalised name; returns it.
+    TDataKey& AddKey(std::unique_ptr<TDataKey> key);
+    // Raises "key does not exist: " + name when no child has the name.
+    TDataKey& GetKey(const std::string& name);
+    bool HasKey(const std::string& name);
+    void GetString(const std::string& name, std::string& value);
+
+    std::string Name;
+    std::vector<std::unique_ptr<TDataKey>> Keys;
+    TStringObjMapRBTree Index;
+};
+
+class TStringDataKey : public TDataKey {
+public:
+    TStringDataKey(std::string name, std::string value)
+        : TDataKey(std::move(name)), FValue(std::move(value)) {}
+    void AsString(std::string& value) override { value = FValue; }
+    int32_t DataSize() override { return static_cast<int32_t>(FValue.size()) + 1; }
+    int32_t DataType() override { return 1; }
+    void WriteData(TStream& target) override;
+
+private:
+    std::string FValue;
+};
+
+class TIntegerDataKey : public TDataKey {
+public:
+    TIntegerDataKey(std::string name, int32_t value) : TDataKey(std::move(name)), FValue(value) {}
+    int32_t AsInteger() override { return FValue; }
+    int32_t DataSize() override { return 4; }
+    int32_t DataType() override { return 2; }
+    void WriteData(TStream& target) override;
+
+private:
+    int32_t FValue;
+};
+
+class TFloatDataKey : public TDataKey {
+public:
+    TFloatDataKey(std::string name, double value) : TDataKey(std::move(name)), FValue(value) {}
+    double AsFloat() override { return FValue; }
+    int32_t DataSize() override { return 8; }
+    int32_t DataType() override { return 3; }
+    void WriteData(TStream& target) override;
+
+private:
+    double FValue;
+};
+
+class TStreamDataKey : public TDataKey {
+public:
+    // Copies size bytes from the source's position into the key's own stream.
+    TStreamDataKey(std::string name, TStream& source, int32_t size);
+    TStream& AsStream() override { return FValue; }
+    int32_t DataSize() override { return static_cast<int32_t>(FValue.GetSize()); }
+    int32_t DataType() override { return 4; }
+    void WriteData(TStream& target) override;
+
+private:
+    TMemoryStream FValue;
+};
+
+class TDataFile : public TObject {
+public:
+    // Reads a whole container (the stream at position 0); extra receives the
+    // extra block's bytes.
+    TDataFile(TStream& stream, const std::string& passPhrase, std::string& extra);
+
+    TDataKey& Root() { return *FRoot; }
+    TMD5Digest Digest{};
+
+private:
+    std::unique_ptr<TDataKey> FRoot;
+};
+
+class TBinaryFileKey : public TObject {
+public:
+    TBinaryFileKey(std::string name, std::unique_ptr<TStream> stream, int32_t size)
+        : Name(std::move(name)), Stream(stream.get()), Size(size), FOwned(std::move(stream)) {}
+    TBinaryFileKey(std::string name, TStream& stream, int32_t size)
+        : Name(std::move(name)), Stream(&stream), Size(size) {}
+    bool OwnsStream() const { return FOwned != nullptr; }
+
+    std::string Name;
+    TStream* Stream;
+    int32_t Size;
+
+private:
+    std::unique_ptr<TStream> FOwned;
+};
+
+class TBinaryFileList : public TObject {
+public:
+    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    TBinaryFileKey& GetItem(int32_t index) { return *FItems.at(static_cast<size_t>(index)); }
+    void Add(std::unique_ptr<TBinaryFileKey> item) { FItems.push_back(std::move(item)); }
+
+private:
+    std::vector<std::unique_ptr<TBinaryFileKey>> FItems;
+};
+
+// Reads and deciphers every binary file of a container (the stream at
+// position 0) with the 16-byte key. Raises ELoadPWError on a damaged directory.
+std::unique_ptr<TBinaryFileList> ReadBinaryFileList(TStream& stream, const TAESKey& key);

@@ -1,0 +1,55 @@
+// Signed, enciphered resource containers: files tagged with a type and a name,
+// handed out one at a time.
+#pragma once
+
+#include "foundation/Unit_CryptFile.h"
+#include "platform/Object.h"
+#include "platform/Streams.h"
+
+#include <memory>
+#include <string>
+
+// The public half of the key pair that signs the containers, as two
+// hexadecimal texts, least significant byte first.
+struct TContainerPublicKey {
+    std::string Modulus;   // 256 digits
+    std::string Exponent;  // 4 digits
+};
+
+// What opens and checks a container: its pass phrase and the public key.
+struct TContainerKeys {
+    std::string PassPhrase;
+    TContainerPublicKey PublicKey;
+};
+
+// The keys built into the program (ContainerPassPhrase, ContainerPublicKey).
+// Defined by the program's generated key unit.
+const TContainerKeys& BuiltInContainerKeys();
+
+// True when signatureText is a valid PKCS #1 v1.5 signature of the MD5 digest
+// of the data file's checksum under the public key. Never raises.
+bool VerifyContainerSignature(TDataFile& dataFile, const std::string& signatureText,
+                              const TContainerPublicKey& publicKey);
+inline bool VerifyContainerSignature(TDataFile& dataFile, const std::string& signatureText) {
+    return VerifyContainerSignature(dataFile, signatureText, BuiltInContainerKeys().PublicKey);
+}
+
+// Raises "invalid file checksum" when the key carries a "sha256" entry (or
+// must carry one) that differs from the SHA-256 of the file's bytes.
+void CheckFileChecksum(TDataKey& fileKey, TBinaryFileKey& file, bool required);
+
+class TCryptedResource : public TObject {
+public:
+    // Reads the key tree, checks the signature ("invalid signature") and reads
+    // the embedded files. The caller keeps the stream alive.
+    TCryptedResource(TStream& source, const TContainerKeys& keys);
+    explicit TCryptedResource(TStream& source) : TCryptedResource(source, BuiltInContainerKeys()) {}
+
+    // Inflates the first file of that type and name (upper-cased and trimmed)
+    // into target at its position, then rewinds target. False when none matches.
+    bool ExtractFile(const std::string& fileType, const std::string& fileName, TStream& target);
+
+    std::unique_ptr<TDataFile> DataFile;
+    std::unique_ptr<TBinaryFileList> FileList;
+    std::string SignatureText;
+};

@@ -1,0 +1,61 @@
+// Shell execution with waiting, and the token membership check (Win32).
+#include "platform/Process.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Handles.h"
+#include "platform/Text.h"
+
+#include <shellapi.h>
+#include <windows.h>
+
+namespace {
+
+std::string SystemErrorText(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string message(reinterpret_cast<const char16_t*>(text), length);
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' || message.back() == u' '))
+        message.pop_back();
+    if (message.empty()) return "System error " + std::to_string(code);
+    return Utf16ToUtf8(message);
+}
+
+const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+}  // namespace
+
+void RunAndWait(const std::string& file, const std::string& parameters,
+                const std::string& directory, bool hidden) {
+    const std::u16string file16 = Utf8ToUtf16(file), parameters16 = Utf8ToUtf16(parameters),
+                         directory16 = Utf8ToUtf16(directory);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT;  // 0x140
+    info.hwnd = nullptr;
+    info.lpVerb = L"open";
+    info.lpFile = Wide(file16);
+    info.lpParameters = Wide(parameters16);
+    info.lpDirectory = Wide(directory16);
+    info.nShow = hidden ? SW_HIDE : SW_SHOW;
+    if (!ShellExecuteExW(&info)) throw Exception(SystemErrorText(GetLastError()));
+    // The shell may hand the file to a program that is already running and
+    // give no process to wait for.
+    if (!info.hProcess) return;
+    unique_handle process(info.hProcess);
+    WaitForSingleObject(process.get(), INFINITE);
+}
+
+bool IsUserAdmin() {
+    SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                  DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &administrators))
+        return false;
+    BOOL member = FALSE;
+    const BOOL ok = CheckTokenMembership(nullptr, administrators, &member);
+    FreeSid(administrators);
+    return ok && member;
+}

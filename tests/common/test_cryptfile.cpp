@@ -1,0 +1,264 @@
+// The "tGDF" data file: the length rule, the key tree and its names, the
+// binary-file list and every failure of the reader.
+#include "ContainerFixtures.h"
+#include "Unit_DataFileWriter.h"
+#include "foundation/Unit_CryptFile.h"
+
+#include <cstring>
+
+namespace {
+
+const std::string kPass = "data file pass";
+
+uint32_t U32At(TMemoryStream& s, size_t offset) {
+    uint32_t v;
+    std::memcpy(&v, s.Memory() + offset, 4);
+    return v;
+}
+void SetU32At(TMemoryStream& s, size_t offset, uint32_t v) { std::memcpy(s.Memory() + offset, &v, 4); }
+
+std::unique_ptr<TMemoryStream> Save(TDataFileWriter& writer, const std::string& extra = "") {
+    auto stream = std::make_unique<TMemoryStream>();
+    writer.SaveToStream(*stream, kPass, extra);
+    stream->SetPosition(0);
+    return stream;
+}
+
+std::unique_ptr<TDataFile> Open(TMemoryStream& stream, std::string* extraOut = nullptr) {
+    std::string extra;
+    stream.SetPosition(0);
+    auto file = std::make_unique<TDataFile>(stream, kPass, extra);
+    if (extraOut) *extraOut = extra;
+    return file;
+}
+
+TEST(CryptFile, LengthRuleAtMultiplesOfSixteenAndOneShort) {
+    TAES128 aes(DataFileKey(kPass));
+    for (size_t n : {0, 1, 15, 16, 17, 31, 32, 47}) {
+        std::vector<uint8_t> plain(n);
+        for (size_t i = 0; i < n; ++i) plain[i] = static_cast<uint8_t>(i + 1);
+        std::vector<uint8_t> cipher = EncipherPiece(aes, plain.data(), plain.size());
+        ASSERT_EQ(cipher.size(), 16 * (n / 16 + 1)) << n;
+        std::vector<uint8_t> last(cipher.end() - 16, cipher.end());
+        aes.Decipher(last.data(), last.data(), 1);
+        EXPECT_EQ(last[15], n % 16) << n;  // 16n: a block without data, 0 at its end
+        for (size_t i = n % 16; i < 15; ++i) EXPECT_EQ(last[i], 0) << n;
+
+        TMemoryStream source, out;
+        source.WriteBuffer(cipher.data(), static_cast<int32_t>(cipher.size()));
+        ASSERT_TRUE(DecipherPiece(aes, source, 0, static_cast<int64_t>(cipher.size()), out));
+        EXPECT_EQ(std::vector<uint8_t>(out.Memory(), out.Memory() + out.GetSize()), plain) << n;
+    }
+}
+
+TEST(CryptFile, DecipherRefusesPiecesOutsideTheStreamAndOverlongLengthBytes) {
+    TAES128 aes(DataFileKey(kPass));
+    uint8_t block[16] = {};
+    block[15] = 16;  // claims more bytes than the block holds
+    aes.Encipher(block, block, 1);
+    TMemoryStream source, out;
+    source.WriteBuffer(block, 16);
+    EXPECT_FALSE(DecipherPiece(aes, source, 0, 16, out));
+    EXPECT_RAISES(DecipherPiece(aes, source, 0, 32, out), ECipherError, "Invalid file format");
+    EXPECT_RAISES(DecipherPiece(aes, source, 8, 16, out), ECipherError, "Invalid file format");
+    EXPECT_RAISES(DecipherPiece(aes, source, 0, 0, out), ECipherError, "Invalid file format");
+}
+
+TEST(CryptFile, KeyTreeOfEveryTypeReadsBack) {
+    TDataFileWriter writer;
+    TDataKey& a = writer.Root.AddKey(std::make_unique<TDataKey>("alpha"));
+    a.AddKey(std::make_unique<TStringDataKey>("text", "hello"));
+    a.AddKey(std::make_unique<TStringDataKey>("empty", ""));
+    a.AddKey(std::make_unique<TIntegerDataKey>("number", -123456));
+    writer.Root.AddKey(std::make_unique<TFloatDataKey>("ratio", 2.5));
+    TMemoryStream raw;
+    raw.WriteBuffer("\x00\x01\x02", 3);
+    raw.SetPosition(0);
+    writer.Root.AddKey(std::make_unique<TStreamDataKey>("blob", raw, 3));
+    const std::string name32(32, 'N');  // fills the name field, no terminator
+    writer.Root.AddKey(std::make_unique<TStringDataKey>(name32, "long"));
+
+    auto stream = Save(writer);
+    auto file = Open(*stream);
+    TDataKey& root = file->Root();
+    EXPECT_EQ(root.Name, "root");
+    ASSERT_EQ(root.Keys.size(), 4u);
+    std::string value = "x";
+    root.GetKey("alpha").GetString("text", value);
+    EXPECT_EQ(value, "hello");
+    root.GetKey("alpha").GetString("empty", value);  // DataSize 1
+    EXPECT_EQ(value, "");
+    EXPECT_EQ(root.GetKey("alpha").GetKey("number").AsInteger(), -123456);
+    EXPECT_EQ(root.GetKey("ratio").AsFloat(), 2.5);
+    TStream& blob = root.GetKey("blob").AsStream();
+    EXPECT_EQ(blob.GetSize(), 3);
+    EXPECT_EQ(blob.GetPosition(), 0);
+    root.GetString(name32, value);
+    EXPECT_EQ(value, "long");
+    EXPECT_EQ(file->Digest, writer.KeyDigest());
+}
+
+TEST(CryptFile, NamesAreMatchedUpperCasedAndTrimmed) {
+    TDataKey root("root");
+    root.AddKey(std::make_unique<TStringDataKey>("file0", "first"));
+    root.AddKey(std::make_unique<TStringDataKey>("FILE1", "second"));
+    std::string value;
+    for (const char* asked : {" file0 ", "FILE0", "\tFile0\n"}) {
+        EXPECT_TRUE(root.HasKey(asked)) << asked;
+        root.GetString(asked, value);
+        EXPECT_EQ(value, "first") << asked;
+    }
+    root.GetString("  file1", value);
+    EXPECT_EQ(value, "second");
+    EXPECT_FALSE(root.HasKey("file2"));
+    EXPECT_RAISES(root.GetKey(" missing "), Exception, "key does not exist:  missing ");
+
+    // Two children of one normalised name: both stay, the index keeps the later.
+    root.AddKey(std::make_unique<TStringDataKey>("File0 ", "later"));
+    EXPECT_EQ(root.Keys.size(), 3u);
+    root.GetString("file0", value);
+    EXPECT_EQ(value, "later");
+}
+
+TEST(CryptFile, ValueOfTheWrongKindRaises) {
+    TDataKey node("node");
+    TStringDataKey text("text", "v");
+    TIntegerDataKey number("number", 1);
+    std::string value = "stale";
+    EXPECT_RAISES(node.AsString(value), Exception, "There is no string value!");
+    EXPECT_EQ(value, "");
+    EXPECT_RAISES(text.AsInteger(), Exception, "There is no Integer value!");
+    EXPECT_RAISES(number.AsFloat(), Exception, "There is no float value!");
+    EXPECT_RAISES(text.AsStream(), Exception, "There is no stream value!");
+    EXPECT_EQ(node.DataType(), 0);
+    EXPECT_EQ(node.DataSize(), 0);
+}
+
+// A key that claims a type the format does not have.
+class TOddKey : public TDataKey {
+public:
+    using TDataKey::TDataKey;
+    int32_t DataType() override { return 5; }
+};
+
+TEST(CryptFile, UnknownDataTypeRaises) {
+    TDataFileWriter writer;
+    writer.Root.AddKey(std::make_unique<TOddKey>("odd"));
+    auto stream = Save(writer);
+    EXPECT_RAISES(Open(*stream), Exception, "Invalid data type");
+}
+
+TEST(CryptFile, ChildCountsRunningPastTheDirectoryRaise) {
+    TDataFileWriter writer;
+    writer.Root.AddKey(std::make_unique<TDataKey>("only"));
+    std::vector<uint8_t> section = writer.PlainKeySection();
+    section[36] = 3;  // the root claims three children; the directory has one
+    TMemoryStream stream;
+    writer.SaveWithKeySection(stream, kPass, "", section, 2);
+    EXPECT_RAISES(Open(stream), Exception, "Invalid file format");
+}
+
+TEST(CryptFile, ValuesOutsideTheKeySectionRaise) {
+    TDataFileWriter writer;
+    writer.Root.AddKey(std::make_unique<TStringDataKey>("text", "abc"));
+    std::vector<uint8_t> section = writer.PlainKeySection();
+    section[48 + 44] = 200;  // DataSize far past the data area
+    TMemoryStream stream;
+    writer.SaveWithKeySection(stream, kPass, "", section, 2);
+    EXPECT_RAISES(Open(stream), Exception, "Invalid file format");
+}
+
+TEST(CryptFile, ExtraBlockIsHandedOverOrEmpty) {
+    TDataFileWriter writer;
+    std::string extra = "x";
+    auto none = Save(writer);
+    Open(*none, &extra);
+    EXPECT_EQ(extra, "");
+    EXPECT_EQ(U32At(*none, 72), 0u);
+    auto some = Save(writer, std::string("sig\0nature", 10));
+    Open(*some, &extra);
+    EXPECT_EQ(extra, std::string("sig\0nature", 10));
+    // An empty key directory leaves the preliminary root.
+    EXPECT_EQ(Open(*none)->Root().Name, "root");
+}
+
+TEST(CryptFile, DamagedKeySectionRaisesItsMessage) {
+    TDataFileWriter writer;
+    writer.Root.AddKey(std::make_unique<TStringDataKey>("a", "b"));
+    struct Case { const char* what; std::function<void(TMemoryStream&)> damage; const char* message; };
+    const Case cases[] = {
+        {"plain length", [](TMemoryStream& s) { SetU32At(s, 16, U32At(s, 16) + 1); }, "encryption error"},
+        {"digest", [](TMemoryStream& s) { s.Memory()[24] ^= 1; }, "checksum error"},
+    };
+    for (const Case& c : cases) {
+        auto stream = Save(writer);
+        c.damage(*stream);
+        SCOPED_TRACE(c.what);
+        EXPECT_RAISES(Open(*stream), Exception, c.message);
+    }
+    auto stream = Save(writer);
+    std::string extra;
+    try {
+        TDataFile file(*stream, "wrong pass phrase", extra);
+        ADD_FAILURE() << "a wrong pass phrase was accepted";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message == "encryption error" || e.Message == "checksum error") << e.Message;
+    }
+    // A key section cut short by the end of the stream.
+    stream->SetSize(140);
+    EXPECT_RAISES(Open(*stream), ECipherError, "Invalid file format");
+}
+
+TEST(CryptFile, BinaryFilesReadInDirectoryOrder) {
+    TDataFileWriter writer;
+    writer.Files.push_back({"first", Bytes("one"), 3});
+    writer.Files.push_back({std::string(256, 'n'), std::vector<uint8_t>(32, 7), 99});
+    auto stream = Save(writer);
+    auto list = ReadBinaryFileList(*stream, DataFileKey(kPass));
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->GetItem(0).Name, "first");
+    EXPECT_EQ(Text(static_cast<TMemoryStream&>(*list->GetItem(0).Stream)), "one");
+    EXPECT_TRUE(list->GetItem(0).OwnsStream());
+    EXPECT_EQ(list->GetItem(1).Name, std::string(256, 'n'));
+    EXPECT_EQ(list->GetItem(1).Stream->GetSize(), 32);
+    EXPECT_EQ(list->GetItem(1).Size, 99);  // as recorded, not compared
+}
+
+TEST(CryptFile, DamagedBinaryFilesRaiseLoadPWError) {
+    TDataFileWriter writer;
+    writer.Files.push_back({"f", Bytes("data"), 4});
+    const TAESKey key = DataFileKey(kPass);
+    struct Case { const char* what; std::function<void(TMemoryStream&)> damage; const char* message; };
+    const Case cases[] = {
+        {"file count", [](TMemoryStream& s) { SetU32At(s, 44, 2); }, "encryption error"},
+        {"directory digest", [](TMemoryStream& s) { s.Memory()[52] ^= 1; }, "checksum error"},
+        {"length byte of a file",
+         [&](TMemoryStream& s) {
+             uint8_t block[16] = {'d', 'a', 't', 'a'};
+             block[15] = 200;
+             TAES128(key).Encipher(block, block, 1);
+             std::memcpy(s.Memory() + U32At(s, 12), block, 16);  // file 0 follows the key section
+         },
+         "encryption error"},
+    };
+    for (const Case& c : cases) {
+        auto stream = Save(writer);
+        c.damage(*stream);
+        SCOPED_TRACE(c.what);
+        EXPECT_RAISES(ReadBinaryFileList(*stream, key), ELoadPWError, c.message);
+    }
+    auto stream = Save(writer);
+    SetU32At(*stream, 40, static_cast<uint32_t>(stream->GetSize()));  // directory past the end
+    EXPECT_RAISES(ReadBinaryFileList(*stream, key), ECipherError, "Invalid file format");
+}
+
+TEST(CryptFile, KeysWriteTheirValueBytes) {
+    TMemoryStream out;
+    TStringDataKey("s", "ab").WriteData(out);
+    TIntegerDataKey("i", 0x01020304).WriteData(out);
+    EXPECT_EQ(Text(out), std::string("ab\0\x04\x03\x02\x01", 7));
+    EXPECT_EQ(TStringDataKey("s", "ab").DataSize(), 3);
+    EXPECT_EQ(TFloatDataKey("f", 1.0).DataSize(), 8);
+}
+
+}  // namespace

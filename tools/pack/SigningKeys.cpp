@@ -1,0 +1,101 @@
+// Key generation and PEM reading over OpenSSL.
+#include "SigningKeys.h"
+
+#include "platform/Exceptions.h"
+
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct TPkeyFree { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
+struct TCtxFree { void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); } };
+struct TBnFree { void operator()(BIGNUM* b) const { BN_free(b); } };
+struct TBioFree { void operator()(BIO* b) const { BIO_free(b); } };
+using TPkey = std::unique_ptr<EVP_PKEY, TPkeyFree>;
+using TBio = std::unique_ptr<BIO, TBioFree>;
+
+[[noreturn]] void Fail(const std::string& what) {
+    char text[256] = "";
+    ERR_error_string_n(ERR_get_error(), text, sizeof text);
+    throw Exception(what + (text[0] ? std::string(": ") + text : ""));
+}
+
+std::vector<uint8_t> Param(EVP_PKEY* key, const char* name) {
+    BIGNUM* raw = nullptr;
+    if (EVP_PKEY_get_bn_param(key, name, &raw) != 1) Fail("key has no parameter " + std::string(name));
+    std::unique_ptr<BIGNUM, TBnFree> bn(raw);
+    std::vector<uint8_t> bytes(static_cast<size_t>(BN_num_bytes(bn.get())));
+    BN_bn2lebinpad(bn.get(), bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
+TPkey ReadKey(const std::string& path, bool privateOnly) {
+    TBio bio(BIO_new_file(path.c_str(), "r"));
+    if (!bio) Fail("cannot read key file " + path);
+    const char* pass = std::getenv("VORLUME_SIGNING_KEY_PASSPHRASE");
+    TPkey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, const_cast<char*>(pass ? pass : "")));
+    if (!key && !privateOnly) {
+        BIO_reset(bio.get());
+        key.reset(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+    }
+    if (!key) Fail("no " + std::string(privateOnly ? "private" : "") + " RSA key in " + path);
+    if (EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) throw Exception("not an RSA key: " + path);
+    return key;
+}
+
+TSigningKey FromKey(EVP_PKEY* key, bool withPrivate) {
+    TSigningKey k;
+    k.Modulus = Param(key, OSSL_PKEY_PARAM_RSA_N);
+    k.PublicExponent = Param(key, OSSL_PKEY_PARAM_RSA_E);
+    if (withPrivate) k.PrivateExponent = Param(key, OSSL_PKEY_PARAM_RSA_D);
+    if (ModulusLength(k) != 128) throw Exception("the key is not a 1024-bit RSA key");
+    return k;
+}
+
+void WritePem(const std::string& path, EVP_PKEY* key, bool privatePart) {
+    const mode_t old = umask(077);
+    TBio bio(BIO_new_file(path.c_str(), "w"));
+    umask(old);
+    if (!bio) Fail("cannot write " + path);
+    const int ok = privatePart ? PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr)
+                               : PEM_write_bio_PUBKEY(bio.get(), key);
+    if (ok != 1) Fail("cannot write " + path);
+}
+
+}  // namespace
+
+TSigningKey GenerateSigningKey(const std::string& privatePath, const std::string& publicPath) {
+    std::unique_ptr<EVP_PKEY_CTX, TCtxFree> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+    std::unique_ptr<BIGNUM, TBnFree> exponent(BN_new());
+    if (!ctx || !exponent || !BN_set_word(exponent.get(), 257) || EVP_PKEY_keygen_init(ctx.get()) != 1 ||
+        EVP_PKEY_CTX_set_rsa_keygen_bits(ctx.get(), 1024) != 1 ||
+        EVP_PKEY_CTX_set1_rsa_keygen_pubexp(ctx.get(), exponent.get()) != 1)
+        Fail("key generation setup failed");
+    EVP_PKEY* raw = nullptr;
+    if (EVP_PKEY_generate(ctx.get(), &raw) != 1) Fail("key generation failed");
+    TPkey key(raw);
+    WritePem(privatePath, key.get(), true);
+    if (!publicPath.empty()) WritePem(publicPath, key.get(), false);
+    return FromKey(key.get(), true);
+}
+
+TSigningKey LoadSigningKey(const std::string& path) {
+    TPkey key = ReadKey(path, true);
+    return FromKey(key.get(), true);
+}
+
+TContainerPublicKey LoadPublicKey(const std::string& path) {
+    TPkey key = ReadKey(path, false);
+    const TSigningKey k = FromKey(key.get(), false);
+    return {PublicModulusText(k), PublicExponentText(k)};
+}

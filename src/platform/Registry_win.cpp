@@ -3,7 +3,7 @@
 #include "platform/Registry.h"
 
 #include "platform/Exceptions.h"
-#include "platform/Handles_win.h"
+#include "platform/Handles.h"
 #include "platform/Text.h"
 
 #include <vector>
@@ -11,7 +11,7 @@
 static_assert(regKeyAllAccess == KEY_ALL_ACCESS && regKeyRead == KEY_READ);
 
 struct TRegistry::TKeys {
-    TUniqueHKey Current;
+    unique_hkey Current;
 };
 
 namespace {
@@ -66,64 +66,64 @@ void TRegistry::SetRootKey(TRootKey root) {
 bool TRegistry::Open(const std::string& path, bool canCreate, uint32_t access) {
     const bool absolute = !path.empty() && path[0] == '\\';
     const std::string relative = absolute ? path.substr(1) : path;
-    const HKEY base = !absolute && FKeys->Current ? FKeys->Current.Get() : RootHandle(FRootKey);
+    const HKEY base = !absolute && FKeys->Current ? FKeys->Current.get() : RootHandle(FRootKey);
     HKEY opened = nullptr;
     const LONG result = canCreate
         ? RegCreateKeyExA(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &opened, nullptr)
         : RegOpenKeyExA(base, relative.c_str(), 0, access, &opened);
     if (result != ERROR_SUCCESS) return false;
-    FKeys->Current.Reset(opened);
+    FKeys->Current.reset(opened);
     return true;
 }
 
 bool TRegistry::OpenKey(const std::string& path, bool canCreate) { return Open(path, canCreate, Access); }
 bool TRegistry::OpenKeyReadOnly(const std::string& path) { return Open(path, false, KEY_READ); }
-void TRegistry::CloseKey() { FKeys->Current.Reset(); }
+void TRegistry::CloseKey() { FKeys->Current.reset(); }
 bool TRegistry::HasCurrentKey() const { return static_cast<bool>(FKeys->Current); }
 
-bool TRegistry::ValueExists(const std::string& name) { return QueryInfo(FKeys->Current.Get(), name).Exists; }
+bool TRegistry::ValueExists(const std::string& name) { return QueryInfo(FKeys->Current.get(), name).Exists; }
 
 TRegDataType TRegistry::GetDataType(const std::string& name) {
-    const TValueInfo info = QueryInfo(FKeys->Current.Get(), name);
+    const TValueInfo info = QueryInfo(FKeys->Current.get(), name);
     return info.Exists ? TypeOf(info.Type) : TRegDataType::rdUnknown;
 }
 
 std::string TRegistry::ReadString(const std::string& name) {
-    const TValueInfo info = QueryInfo(FKeys->Current.Get(), name);
+    const TValueInfo info = QueryInfo(FKeys->Current.get(), name);
     if (!info.Exists || info.Size == 0) return "";
     if (info.Type != REG_SZ && info.Type != REG_EXPAND_SZ) Raise("Invalid registry data type:", name);
     std::string text(info.Size, '\0');
-    text.resize(QueryData(FKeys->Current.Get(), name, text.data(), info.Size));
+    text.resize(QueryData(FKeys->Current.get(), name, text.data(), info.Size));
     if (!text.empty() && text.back() == '\0') text.pop_back();
     return text;
 }
 
 int32_t TRegistry::ReadInteger(const std::string& name) {
-    const TValueInfo info = QueryInfo(FKeys->Current.Get(), name);
+    const TValueInfo info = QueryInfo(FKeys->Current.get(), name);
     if (!info.Exists) Raise("Failed to get data for value", name);
     if (info.Type != REG_DWORD) Raise("Invalid registry data type:", name);
     int32_t value = 0;
-    QueryData(FKeys->Current.Get(), name, &value, sizeof value);
+    QueryData(FKeys->Current.get(), name, &value, sizeof value);
     return value;
 }
 
 int32_t TRegistry::ReadBinaryData(const std::string& name, void* buffer, int32_t bufferSize) {
-    const TValueInfo info = QueryInfo(FKeys->Current.Get(), name);
+    const TValueInfo info = QueryInfo(FKeys->Current.get(), name);
     if (!info.Exists) Raise("Failed to get data for value", name);
     if (info.Type != REG_BINARY) Raise("Invalid registry data type:", name);
     if (bufferSize < 0 || info.Size > static_cast<DWORD>(bufferSize)) Raise("Failed to get data for value", name);
-    return static_cast<int32_t>(QueryData(FKeys->Current.Get(), name, buffer, info.Size));
+    return static_cast<int32_t>(QueryData(FKeys->Current.get(), name, buffer, info.Size));
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
-    if (RegSetValueExA(FKeys->Current.Get(), name.c_str(), 0, REG_SZ,
+    if (RegSetValueExA(FKeys->Current.get(), name.c_str(), 0, REG_SZ,
                        reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
         Raise("Failed to set data for value", name);
 }
 
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {
-    if (RegSetValueExA(FKeys->Current.Get(), name.c_str(), 0, REG_DWORD,
+    if (RegSetValueExA(FKeys->Current.get(), name.c_str(), 0, REG_DWORD,
                        reinterpret_cast<const BYTE*>(&value), sizeof value) != ERROR_SUCCESS)
         Raise("Failed to set data for value", name);
 }
@@ -131,7 +131,7 @@ void TRegistry::WriteInteger(const std::string& name, int32_t value) {
 bool TRegistry::SetUnicodeStringValue(const std::string& name, const std::string& text) {
     const std::u16string name16 = Utf8ToUtf16(name);
     const std::u16string data16 = Utf8ToUtf16(text);  // c_str() adds the zero unit
-    return RegSetValueExW(FKeys->Current.Get(), reinterpret_cast<LPCWSTR>(name16.c_str()), 0, REG_SZ,
+    return RegSetValueExW(FKeys->Current.get(), reinterpret_cast<LPCWSTR>(name16.c_str()), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(data16.c_str()),
                           static_cast<DWORD>(2 * (data16.size() + 1))) == ERROR_SUCCESS;
 }

@@ -1,0 +1,168 @@
+// The HTTP client over WinINet: one session per proxy setting, one
+// connection and request handle per request, status callbacks on this thread.
+#include "platform/Http.h"
+
+#include "platform/Text.h"
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <exception>
+#include <vector>
+
+#include "platform/Handles.h"
+
+namespace {
+using unique_hinternet = unique_any<HINTERNET, &InternetCloseHandle>;
+
+std::u16string W(const std::string& text) { return Utf8ToUtf16(text); }
+LPCWSTR P(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
+
+// The system's text for a WinINet or Win32 error code.
+std::string ErrorMessage(const std::string& what, DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
+                        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_FROM_HMODULE;
+    std::string message = what + " (error " + IntToStr(code) + ")";
+    if (FormatMessageW(flags, GetModuleHandleW(L"wininet.dll"), code, 0, reinterpret_cast<LPWSTR>(&text), 0,
+                       nullptr) && text) {
+        std::string system = Trim(Utf16ToUtf8(reinterpret_cast<const char16_t*>(text)));
+        if (!system.empty()) message += ": " + system;
+        LocalFree(text);
+    }
+    return message;
+}
+
+void SetTimeouts(HINTERNET handle, int32_t ms) {
+    DWORD value = static_cast<DWORD>(ms);
+    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
+        InternetSetOptionW(handle, option, &value, sizeof value);
+}
+
+bool QueryNumber(HINTERNET request, DWORD info, DWORD& value) {
+    DWORD size = sizeof value, index = 0;
+    return HttpQueryInfoW(request, info | HTTP_QUERY_FLAG_NUMBER, &value, &size, &index);
+}
+}  // namespace
+
+struct THttpClient::TSession {
+    std::string ProxyHost, ProxyUser, ProxyPassword;
+    int32_t ProxyPort = 0;
+    unique_hinternet Internet;
+    std::exception_ptr Failure;  // raised by the event hook inside a callback
+
+    static void CALLBACK Status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length);
+};
+
+void CALLBACK THttpClient::TSession::Status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info,
+                                            DWORD length) {
+    auto* client = reinterpret_cast<THttpClient*>(context);
+    if (!client || !client->OnEvent || client->FSession->Failure) return;
+    try {
+        if (status == INTERNET_STATUS_CONNECTED_TO_SERVER)
+            client->OnEvent(THttpEvent::Connected, 0);
+        else if (status == INTERNET_STATUS_RESPONSE_RECEIVED && info && length >= sizeof(DWORD))
+            client->OnEvent(THttpEvent::BytesRead, *static_cast<const DWORD*>(info));
+    } catch (...) {
+        client->FSession->Failure = std::current_exception();
+    }
+}
+
+THttpClient::THttpClient() : FSession(std::make_unique<TSession>()) {}
+THttpClient::~THttpClient() = default;
+
+void THttpClient::SetProxy(const std::string& host, int32_t port, const std::string& user,
+                           const std::string& password) {
+    FSession->ProxyHost = host;
+    FSession->ProxyPort = port;
+    FSession->ProxyUser = user;
+    FSession->ProxyPassword = password;
+    FSession->Internet.reset();
+}
+
+void THttpClient::ClearResult() {
+    FStatusCode = 0;
+    FErrorText.clear();
+}
+
+bool THttpClient::Request(const std::string& method, const std::string& url, TStream& body) {
+    ClearResult();
+    TSession& s = *FSession;
+    s.Failure = nullptr;
+    auto fail = [this](const std::string& what, DWORD code = GetLastError()) {
+        FErrorText = ErrorMessage(what, code);
+        return false;
+    };
+
+    if (!s.Internet) {
+        const std::u16string agent = W("vorlume Installer");
+        std::string address = s.ProxyHost;
+        if (s.ProxyPort > 0) address.append(":").append(IntToStr(s.ProxyPort));
+        const std::u16string proxy = W(address);
+        const std::u16string noBypass = W("<-loopback>");  // the proxy serves 127.0.0.1 too
+        s.Internet.reset(s.ProxyHost.empty()
+            ? InternetOpenW(P(agent), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)
+            : InternetOpenW(P(agent), INTERNET_OPEN_TYPE_PROXY, P(proxy), P(noBypass), 0));
+        if (!s.Internet) return fail("The internet session could not be opened");
+        InternetSetStatusCallbackW(s.Internet.get(), &TSession::Status);
+    }
+    SetTimeouts(s.Internet.get(), StallTimeoutMs);
+
+    const std::u16string url16 = W(url);
+    URL_COMPONENTSW parts = {};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = 1;
+    if (!InternetCrackUrlW(P(url16), 0, 0, &parts) || !parts.lpszHostName ||
+        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
+        return fail("Not an absolute http URL: " + url, ERROR_INTERNET_INVALID_URL);
+    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+    std::wstring target(parts.lpszUrlPath ? parts.lpszUrlPath : L"", parts.dwUrlPathLength);
+    if (parts.lpszExtraInfo) target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (target.empty()) target = L"/";
+
+    const auto context = reinterpret_cast<DWORD_PTR>(this);
+    unique_hinternet connection(InternetConnectW(s.Internet.get(), host.c_str(), parts.nPort, nullptr, nullptr,
+                                                 INTERNET_SERVICE_HTTP, 0, context));
+    if (!connection) return fail("No connection to the server");
+    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
+                  INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES;
+    if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+    const std::u16string verb = W(method);
+    unique_hinternet request(HttpOpenRequestW(connection.get(), P(verb), target.c_str(), nullptr, nullptr,
+                                              nullptr, flags, context));
+    if (!request) return fail("The request could not be prepared");
+    SetTimeouts(request.get(), StallTimeoutMs);
+    if (!s.ProxyHost.empty() && !s.ProxyUser.empty()) {
+        const std::u16string user = W(s.ProxyUser), password = W(s.ProxyPassword);
+        InternetSetOptionW(request.get(), INTERNET_OPTION_PROXY_USERNAME, const_cast<LPWSTR>(P(user)),
+                           static_cast<DWORD>(user.size()));
+        InternetSetOptionW(request.get(), INTERNET_OPTION_PROXY_PASSWORD, const_cast<LPWSTR>(P(password)),
+                           static_cast<DWORD>(password.size()));
+    }
+
+    const BOOL sent = HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0);
+    if (s.Failure) std::rethrow_exception(s.Failure);
+    if (!sent) return fail("The server did not answer");
+
+    DWORD status = 0;
+    if (!QueryNumber(request.get(), HTTP_QUERY_STATUS_CODE, status)) return fail("The answer had no status");
+    std::vector<char> buffer(65536);
+    int64_t received = 0;
+    for (;;) {
+        DWORD n = 0;
+        const BOOL read = InternetReadFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n);
+        if (s.Failure) std::rethrow_exception(s.Failure);
+        if (!read) return fail("The connection failed while the answer was read");
+        if (n == 0) break;
+        body.WriteBuffer(buffer.data(), static_cast<int32_t>(n));
+        received += n;
+    }
+    DWORD announced = 0;
+    if (QueryNumber(request.get(), HTTP_QUERY_CONTENT_LENGTH, announced) && method != "HEAD" &&
+        received != announced) {
+        FErrorText = "The answer ended after " + IntToStr(received) + " of " + IntToStr(announced) + " bytes";
+        return false;
+    }
+    FStatusCode = static_cast<int32_t>(status);
+    return true;
+}

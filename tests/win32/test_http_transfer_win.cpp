@@ -1,0 +1,178 @@
+// The updater's HTTP client against real servers on 127.0.0.1: a small
+// Python HTTP server with test routes and tinyproxy with basic
+// authentication, both started by http_servers.py for this suite.
+#include "packages/Unit_HttpTransfer.h"
+#include "platform/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+std::vector<uint8_t> Pattern(size_t n) {  // as the server's pattern()
+    std::vector<uint8_t> data(n);
+    for (size_t i = 0; i < n; ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+    return data;
+}
+
+std::string Text(TMemoryStream& s) {
+    return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+
+int PortOf(const std::string& json, const std::string& key) {
+    const size_t at = json.find("\"" + key + "\":");
+    return at == std::string::npos ? 0 : std::stoi(json.substr(at + key.size() + 3));
+}
+}  // namespace
+
+class HttpTransfer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Wine starts the Linux python3 directly. The servers run while this
+        // process holds its control connection.
+        const std::string folder = "/tmp/vorlume-http-" + std::to_string(std::random_device()());
+        const std::string script = std::string(VORLUME_TEST_FIXTURES) + "/../win32/http_servers.py";
+        std::wstring command = L"/usr/bin/python3 ";
+        for (char c : script + " " + folder) command += static_cast<wchar_t>(c);
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &process)) << "python3 could not be started";
+        std::string ports;
+        for (int i = 0; i < 200 && ports.empty(); ++i) {
+            std::ifstream file("Z:" + folder + "/ports.json");
+            std::stringstream text;
+            text << file.rdbuf();
+            ports = text.str();
+            if (ports.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_FALSE(ports.empty()) << "the test servers did not start";
+        HttpPort = PortOf(ports, "http");
+        ProxyPort = PortOf(ports, "proxy");
+        ClosedPort = PortOf(ports, "closed");
+        WSADATA winsock;
+        WSAStartup(MAKEWORD(2, 2), &winsock);
+        Control = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<u_short>(PortOf(ports, "control")));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(Control, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+    static void TearDownTestSuite() {
+        closesocket(Control);
+        WSACleanup();
+    }
+
+    static std::string Url(const std::string& pathAndQuery, int port = HttpPort) {
+        return "http://127.0.0.1:" + std::to_string(port) + pathAndQuery;
+    }
+
+    static inline int HttpPort = 0, ProxyPort = 0, ClosedPort = 0;
+    static inline SOCKET Control = INVALID_SOCKET;
+    THttpTransfer Http;
+};
+
+TEST_F(HttpTransfer, GetDeliversBodyStatusAndConnectionEvents) {
+    std::vector<std::pair<THttpStatusEvent, std::string>> events;
+    Http.OnStatus = [&](THttpStatusEvent e, const std::string& value) { events.emplace_back(e, value); };
+    ASSERT_TRUE(Http.HttpMethod("GET", Url("/bytes?n=300000"))) << Http.ResultReason();
+    EXPECT_EQ(Http.ResultCode(), 200);
+    EXPECT_EQ(Http.Document().GetPosition(), 0);
+    ASSERT_EQ(Http.Document().GetSize(), 300000);
+    EXPECT_TRUE(std::equal(Http.Document().Memory(), Http.Document().Memory() + 300000, Pattern(300000).begin()));
+
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().first, THttpStatusEvent::Connected);
+    int64_t counted = 0;
+    for (const auto& [event, value] : events)
+        if (event == THttpStatusEvent::BytesRead) counted += std::stoll(value);
+    EXPECT_GT(counted, 300000);  // the body and the response headers
+
+    Http.Reset();
+    EXPECT_EQ(Http.Document().GetSize(), 0);
+    EXPECT_EQ(Http.ResultCode(), 0);
+}
+
+TEST_F(HttpTransfer, AnyCompleteResponseCountsWithItsStatus) {
+    const struct {
+        std::string Path;
+        int32_t Code;
+        std::string BodyStart;
+    } cases[] = {
+        {"/status?code=404", 404, "status page"},
+        {"/status?code=500", 500, "status page"},
+        {"/echo?catid=51&update=0&options=A,B", 200, "GET /echo?catid=51&update=0&options=A,B HTTP/1.1"},
+        {"/chunked?n=2500", 200, std::string(reinterpret_cast<const char*>(Pattern(2500).data()), 2500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        ASSERT_TRUE(Http.HttpMethod("GET", Url(c.Path))) << Http.ResultReason();
+        EXPECT_EQ(Http.ResultCode(), c.Code);
+        EXPECT_EQ(Text(Http.Document()).substr(0, c.BodyStart.size()), c.BodyStart);
+        Http.Reset();
+    }
+}
+
+TEST_F(HttpTransfer, FailuresReturnFalseWithAReason) {
+    const std::string cases[] = {
+        Url("/bytes?n=10", ClosedPort),  // nobody listens
+        Url("/cut?n=100000"),            // the body ends halfway
+        "not a url",
+    };
+    for (const std::string& url : cases) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(Http.HttpMethod("GET", url));
+        EXPECT_FALSE(Http.ResultReason().empty());
+        EXPECT_EQ(Http.Document().GetSize(), 0);
+    }
+    EXPECT_TRUE(Http.HttpMethod("GET", Url("/bytes?n=10")));  // the client stays usable
+}
+
+TEST_F(HttpTransfer, AStalledReadEndsTheRequest) {
+    Http.SetStallLimit(1000);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Http.HttpMethod("GET", Url("/stall?n=2000&s=60")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));  // not the server's 60 s
+    EXPECT_FALSE(Http.ResultReason().empty());
+}
+
+TEST_F(HttpTransfer, ProxyWithBasicAuthentication) {
+    const struct {
+        std::string User, Password;
+        int32_t Code;
+    } cases[] = {
+        {"user", "password", 200},
+        {"user", "wrong", 401},  // tinyproxy's refusal of wrong credentials
+        {"", "", 407},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.User + ":" + c.Password);
+        THttpTransfer http;
+        http.SetProxy("127.0.0.1", std::to_string(ProxyPort), c.User, c.Password);
+        ASSERT_TRUE(http.HttpMethod("GET", Url("/echo?via=proxy"))) << http.ResultReason();
+        EXPECT_EQ(http.ResultCode(), c.Code);
+        if (c.Code == 200) EXPECT_NE(Text(http.Document()).find("tinyproxy"), std::string::npos);  // its Via header
+    }
+}
+
+TEST_F(HttpTransfer, AnExceptionFromTheHookEndsTheRequestAndPassesOn) {
+    Http.OnStatus = [](THttpStatusEvent, const std::string&) { throw Exception("cancelled"); };
+    try {
+        Http.HttpMethod("GET", Url("/bytes?n=10"));
+        FAIL() << "the hook's exception was lost";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message, "cancelled");
+    }
+    Http.OnStatus = nullptr;
+    EXPECT_TRUE(Http.HttpMethod("GET", Url("/bytes?n=10")));
+}

@@ -5,6 +5,8 @@
 #   VORLUME_LANGUAGE_TABLES    the string table of each language (TXT)
 #   VORLUME_LANGUAGE_FLAGS     the flag of each language (PNG, 24 x 24)
 #   VORLUME_HEADER_IMAGE       the wizard's header image (PNG, 190 x 65)
+#   VORLUME_LANGUAGE_CONTAINER_ENTRIES  the "LANGUAGES" container's entries as
+#                              type, name, file triples (vorlume_pack_resource)
 # The pictures are drawn by make_images.py; the target vorlume_language_data
 # builds them.
 set(VORLUME_LANGUAGE_SUFFIXES ENGLISH GERMAN RUSSIAN FRENCH CZECH CHINESE_S)
@@ -19,13 +21,18 @@ configure_file(${languages_source_dir}/languages.xml.in ${VORLUME_LANGUAGE_LIST}
 
 set(VORLUME_LANGUAGE_TABLES)
 set(VORLUME_LANGUAGE_FLAGS)
+set(VORLUME_LANGUAGE_CONTAINER_ENTRIES XML LANGUAGES ${VORLUME_LANGUAGE_LIST})
 foreach(suffix ${VORLUME_LANGUAGE_SUFFIXES})
   if(suffix STREQUAL "ENGLISH")
-    list(APPEND VORLUME_LANGUAGE_TABLES ${PROJECT_SOURCE_DIR}/resources/INSTALLER_ENGLISH.txt)
+    set(table ${PROJECT_SOURCE_DIR}/resources/INSTALLER_ENGLISH.txt)
   else()
-    list(APPEND VORLUME_LANGUAGE_TABLES ${languages_source_dir}/INSTALLER_${suffix}.txt)
+    set(table ${languages_source_dir}/INSTALLER_${suffix}.txt)
   endif()
-  list(APPEND VORLUME_LANGUAGE_FLAGS ${VORLUME_LANGUAGES_BUILD_DIR}/LANGUAGE_${suffix}.png)
+  set(flag ${VORLUME_LANGUAGES_BUILD_DIR}/LANGUAGE_${suffix}.png)
+  list(APPEND VORLUME_LANGUAGE_TABLES ${table})
+  list(APPEND VORLUME_LANGUAGE_FLAGS ${flag})
+  list(APPEND VORLUME_LANGUAGE_CONTAINER_ENTRIES TXT INSTALLER_${suffix} ${table}
+                                                 PNG LANGUAGE_${suffix} ${flag})
 endforeach()
 set(VORLUME_HEADER_IMAGE ${VORLUME_LANGUAGES_BUILD_DIR}/INSTALLER.png)
 

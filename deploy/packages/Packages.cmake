@@ -1,9 +1,10 @@
 # The contents of the shipped packages. Each deploy/packages/<id>/manifest.txt
-# (vorlume-pack's manifest: TARGET<tab>SOURCE a line) is resolved into
+# (vorlume-pack's manifest: "source -> directory/filename" a line) is resolved into
 # ${VORLUME_PACKAGES_BUILD_DIR}/<id>.manifest (sources made absolute, build
-# folders filled in); VORLUME_PACKAGE_<id>_MANIFEST names it and
-# VORLUME_PACKAGE_<id>_INPUTS lists the files it packs. The target
-# vorlume_package_inputs builds every input.
+# folders filled in) and packed by vorlume-pack into
+# ${VORLUME_PACKAGES_BUILD_DIR}/PACKAGE_<id>.dat, which VORLUME_PACKAGE_<id>_FILE
+# names. The target vorlume_packages builds them all; the demonstration update
+# server's data folder, ${VORLUME_UPDATE_SERVER_DATA}, comes with them.
 # The packages are those of the carried list; each needs its folder here.
 file(READ ${PROJECT_SOURCE_DIR}/resources/INSTALL.xml install_list)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/INSTALL.xml)
@@ -19,7 +20,7 @@ add_custom_command(OUTPUT ${tables}
   COMMAND Python3::Interpreter ${packages_source_dir}/5101/make_tables.py ${tables}
   DEPENDS ${packages_source_dir}/5101/make_tables.py VERBATIM)
 
-set(all_inputs)
+set(package_files)
 foreach(id ${VORLUME_PACKAGE_IDS})
   set(manifest ${packages_source_dir}/${id}/manifest.txt)
   if(NOT EXISTS ${manifest})
@@ -33,13 +34,13 @@ foreach(id ${VORLUME_PACKAGE_IDS})
     if(line MATCHES "^[ \t]*(#|$)")
       continue()
     endif()
-    if(NOT line MATCHES "^([^\t]+)\t+([^\t]+)$")
-      message(FATAL_ERROR "${manifest}: not TARGET<tab>SOURCE: ${line}")
+    if(NOT line MATCHES "^[ \t]*(.*[^ ]) -> +([^ ].*)$")
+      message(FATAL_ERROR "${manifest}: not \"source -> directory/filename\": ${line}")
     endif()
-    set(target "${CMAKE_MATCH_1}")
-    string(CONFIGURE "${CMAKE_MATCH_2}" source @ONLY)
+    string(CONFIGURE "${CMAKE_MATCH_1}" source @ONLY)
+    set(target "${CMAKE_MATCH_2}")
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${packages_source_dir}/${id})
-    string(APPEND resolved "${target}\t${source}\n")
+    string(APPEND resolved "${source} -> ${target}\n")
     list(APPEND inputs ${source})
   endforeach()
   # Written at configure time, and only when it changed, so that rules that
@@ -52,10 +53,38 @@ foreach(id ${VORLUME_PACKAGE_IDS})
   if(NOT old STREQUAL resolved)
     file(WRITE ${out} "${resolved}")
   endif()
-  set(VORLUME_PACKAGE_${id}_MANIFEST ${VORLUME_PACKAGES_BUILD_DIR}/${id}.manifest)
-  set(VORLUME_PACKAGE_${id}_INPUTS ${inputs})
-  list(APPEND all_inputs ${inputs})
+  set(VORLUME_PACKAGE_${id}_FILE ${VORLUME_PACKAGES_BUILD_DIR}/PACKAGE_${id}.dat)
+  vorlume_pack_package(OUTPUT ${VORLUME_PACKAGE_${id}_FILE} MANIFEST ${out} DEPENDS ${inputs})
+  list(APPEND package_files ${VORLUME_PACKAGE_${id}_FILE})
 endforeach()
 
-add_custom_target(vorlume_package_inputs ALL DEPENDS ${all_inputs})
-add_dependencies(vorlume_package_inputs ${VORLUME_PLACEHOLDER_TARGETS})
+# The demonstration server's data: lists and texts, and the packages as
+# packages/<id>.dat.
+set(VORLUME_UPDATE_SERVER_DATA ${CMAKE_BINARY_DIR}/update-server)
+set(demo_source ${PROJECT_SOURCE_DIR}/deploy/update-server)
+file(GLOB_RECURSE demo_files CONFIGURE_DEPENDS ${demo_source}/lists/* ${demo_source}/rtf/*)
+set(copy_packages)
+foreach(id ${VORLUME_PACKAGE_IDS})
+  list(APPEND copy_packages COMMAND ${CMAKE_COMMAND} -E copy ${VORLUME_PACKAGE_${id}_FILE}
+                                    ${VORLUME_UPDATE_SERVER_DATA}/packages/${id}.dat)
+endforeach()
+add_custom_command(OUTPUT ${VORLUME_UPDATE_SERVER_DATA}/stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${VORLUME_UPDATE_SERVER_DATA}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORLUME_UPDATE_SERVER_DATA}/packages
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${demo_source}/lists ${VORLUME_UPDATE_SERVER_DATA}/lists
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${demo_source}/rtf ${VORLUME_UPDATE_SERVER_DATA}/rtf
+  ${copy_packages}
+  COMMAND ${CMAKE_COMMAND} -E touch ${VORLUME_UPDATE_SERVER_DATA}/stamp
+  DEPENDS ${package_files} ${demo_files} VERBATIM)
+
+add_custom_target(vorlume_packages ALL DEPENDS ${package_files} ${VORLUME_UPDATE_SERVER_DATA}/stamp)
+add_dependencies(vorlume_packages ${VORLUME_PLACEHOLDER_TARGETS})
+
+# The wizard carries the packages as resources: its .rc names them
+# PACKAGE_<id>.dat, found through this include folder.
+if(TARGET vorlume-setup)
+  add_dependencies(vorlume-setup vorlume_packages)
+  target_include_directories(vorlume-setup PRIVATE ${VORLUME_PACKAGES_BUILD_DIR})
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/vorlume.rc TARGET_DIRECTORY vorlume-setup
+                              PROPERTIES OBJECT_DEPENDS "${package_files}")
+endif()

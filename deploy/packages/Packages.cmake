@@ -88,3 +88,9 @@ if(TARGET vorlume-setup)
   set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/vorlume.rc TARGET_DIRECTORY vorlume-setup
                               PROPERTIES OBJECT_DEPENDS "${package_files}")
 endif()
+
+# The Windows tests open the built packages.
+if(TARGET vorlume-tests)
+  add_dependencies(vorlume-tests vorlume_packages)
+  target_compile_definitions(vorlume-tests PRIVATE VORLUME_PACKAGES_BUILD_DIR="${VORLUME_PACKAGES_BUILD_DIR}")
+endif()

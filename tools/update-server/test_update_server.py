@@ -303,7 +303,12 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(idle.wait(10), 0)
 
     def test_bad_arguments_are_refused(self):
-        for args in [["--data", "/nonexistent"], ["--data", HERE, "--fault", "status,404"]]:
+        busy = socket.socket()
+        busy.bind(("127.0.0.1", 0))
+        busy.listen()
+        self.addCleanup(busy.close)
+        for args in [["--data", "/nonexistent"], ["--data", HERE, "--fault", "status,404"],
+                     ["--data", HERE, "--port", str(busy.getsockname()[1])]]:
             with self.subTest(args=args):
                 result = subprocess.run([sys.executable, SERVER, *args], capture_output=True, timeout=10)
                 self.assertEqual(result.returncode, 2)

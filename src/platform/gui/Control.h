@@ -1,0 +1,165 @@
+// The base of every control of the widget layer: one window per control,
+// bounds and anchors, caption, enabled and visible state, font and colour.
+// A container (TWinControl) owns its children and moves them by their
+// anchors whenever its own size changes.
+#pragma once
+
+#include "platform/Object.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+enum TAnchorKind : uint8_t { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = uint8_t;
+
+// Colours: system colours carry the high bit and the system colour index.
+using TColor = uint32_t;
+constexpr TColor clBtnFace = 0x8000000F;
+constexpr TColor clWindow = 0x80000005;
+
+struct TFontSpec {
+    std::string Name;
+    int Height = 0;
+    bool Bold = false;
+};
+
+class TWinControl;
+struct TCreateParams;
+
+class TControl : public TObject {
+public:
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+    ~TControl() override;
+
+    // The class name of the framework ("TButton"), as the layouts name it.
+    virtual const char* ClassName() const = 0;
+
+    std::string Name;
+    TWinControl* Parent() const { return FParent; }
+    // The window (an HWND), null once the window is gone.
+    void* Handle() const { return FHandle.get(); }
+
+    // Bounds relative to the parent's client area, read from the window.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    virtual void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int value) { SetBounds(value, Top(), Width(), Height()); }
+    void SetTop(int value) { SetBounds(Left(), value, Width(), Height()); }
+    void SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
+    void SetHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
+
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors anchors);
+
+    virtual std::string Caption() const;
+    virtual void SetCaption(const std::string& text);
+    bool Enabled() const;
+    void SetEnabled(bool value);
+    // The control's own visibility flag (not whether its parents show).
+    bool Visible() const;
+    virtual void SetVisible(bool value);
+    void SetFocus();
+    bool Focused() const;
+    // Paints the control now, without waiting for the message loop.
+    void Repaint();
+    void Invalidate();
+
+    TColor Color() const;
+    void SetColor(TColor color);
+    void SetFont(const TFontSpec& font);
+    // The font in effect: the control's own or the nearest parent's.
+    void* FontHandle() const;
+
+    // Sets a property by its layout name and text; false when the class has
+    // no property of that name. Raises on a value it cannot take.
+    virtual bool SetProperty(const std::string& name, const std::string& value);
+    // Called once the layout has built all of the control's children.
+    virtual void Loaded() {}
+    // True while the form that holds the control reads its layout.
+    virtual bool Loading() const;
+    // The event of that layout name ("OnClick"), or null.
+    virtual TNotifyEvent* FindEvent(const std::string& name);
+
+    // Window messages of this control; true when handled.
+    virtual bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result);
+    // A notification (WM_COMMAND code) or WM_NOTIFY block of this control,
+    // passed back to it by its parent.
+    virtual bool Command(uint32_t code);
+    virtual bool Notify(void* header, intptr_t& result);
+    // Called when the window is destroyed, by the control or by Windows.
+    void WindowDestroyed();
+
+protected:
+    explicit TControl(TWinControl* parent);
+    void CreateHandle(const TCreateParams& params);
+    // Raises an event with this control as sender; events stay silent while
+    // the form's layout is being read.
+    void Raise(const TNotifyEvent& event) {
+        if (event && !Loading()) event(this);
+    }
+    // Background brush for the control's own painting.
+    void* BackgroundBrush() const;
+    bool FOwnClass = false;
+
+private:
+    friend class TWinControl;
+    void ApplyFont();
+    void RecordAnchorGaps();
+    void FollowParentSize(int parentWidth, int parentHeight);
+
+    TWinControl* FParent;
+    struct TWindowDestroyer {
+        void operator()(void* window) const;
+    };
+    std::unique_ptr<void, TWindowDestroyer> FHandle;
+    TAnchors FAnchors = akLeft | akTop;
+    int FRightGap = 0, FBottomGap = 0;
+    TColor FColor = clBtnFace;
+    bool FParentColor = true;
+    std::shared_ptr<void> FFont;  // own HFONT; empty for the parent's font
+};
+
+// A control that holds other controls.
+class TWinControl : public TControl {
+public:
+    ~TWinControl() override;
+
+    int ClientWidth() const;
+    int ClientHeight() const;
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int index) const { return FControls[index].get(); }
+
+    // Creates a child control of class T, owned by this container.
+    template <class T>
+    T& CreateChild() {
+        auto child = std::make_unique<T>(this);
+        T& result = *child;
+        FControls.push_back(std::move(child));
+        return result;
+    }
+
+    bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) override;
+
+protected:
+    using TControl::TControl;
+    // Moves the children after a change of the client size.
+    virtual void AlignControls();
+
+private:
+    friend class TControl;
+    std::vector<std::unique_ptr<TControl>> FControls;
+};
+
+// Parsing of layout values shared by the control classes.
+int LayoutInt(const std::string& value);
+bool LayoutBool(const std::string& value);
+TAnchors LayoutAnchors(const std::string& value);
+TColor LayoutColor(const std::string& value);

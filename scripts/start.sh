@@ -29,7 +29,9 @@ for _ in $(seq 1 60); do
   xdotool search --name "vorlume Installer" >/dev/null 2>&1 && break
 done
 sleep 2
-import -window root "$shot"
+# The wizard window alone when it is found, else the whole screen.
+window=$(xdotool search --name "vorlume Installer" 2>/dev/null | head -1 || true)
+import -window "${window:-root}" "$shot"
 echo "screenshot: $shot"
 wineserver -k 2>/dev/null || true
 wait $app 2>/dev/null || true

@@ -1,0 +1,141 @@
+// The wizard window: its controls (built from the TInstallerForm layout),
+// the seven wizard pages and the switching between them.
+#pragma once
+
+#include "platform/gui/Bevel.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/Form.h"
+#include "platform/gui/FormLayout.h"
+#include "platform/gui/Label.h"
+#include "platform/gui/ListBox.h"
+#include "platform/gui/ListView.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/PaintBox.h"
+#include "platform/gui/Panel.h"
+#include "platform/gui/ProgressBar.h"
+#include "platform/gui/RadioButton.h"
+#include "platform/gui/RichMemo.h"
+
+#include <cstdint>
+
+class TInstallerForm : public TForm {
+public:
+    TInstallerForm();
+    const char* ClassName() const override { return "TInstallerForm"; }
+    static const TFormBindings& Bindings();
+
+    // Wizard pages, by index.
+    struct TPageEntry {
+        TTabSheet* TInstallerForm::*Sheet;
+        const char* CaptionKey;  // the download page uses "TABSHEET_CHECK" in embedded mode
+    };
+    static constexpr int PageCount = 7;
+    static const TPageEntry Pages[PageCount];
+
+    // Shows one wizard page; an index without a page shows nothing.
+    void ShowPage(uint8_t page);
+    // The texts of the welcome and finalization pages.
+    virtual void LoadPageTexts();
+    uint8_t Page() const { return FPage; }
+
+    TPanel* Panel_Header = nullptr;
+    TPaintBox* PaintBox = nullptr;
+    TBevel* Bevel_Header = nullptr;
+    TLabel* Label_Header = nullptr;
+    TPageControl* PageControl = nullptr;
+
+    TTabSheet* TabSheet_Language = nullptr;
+    TListView* ListView_Language = nullptr;
+    TCheckBox* CheckBox_OnlineUpdates = nullptr;
+    TButton* Button_Language_Continue = nullptr;
+
+    TTabSheet* TabSheet_Connection = nullptr;
+    TLabel* Label_ConnectionDetection = nullptr;
+    TCheckBox* CheckBox_UseProxy = nullptr;
+    TLabel* Label_ProxyServer = nullptr;
+    TEdit* Edit_ProxyServer = nullptr;
+    TLabel* Label_ProxyPort = nullptr;
+    TEdit* Edit_ProxyPort = nullptr;
+    TLabel* Label_ProxyUser = nullptr;
+    TEdit* Edit_ProxyUser = nullptr;
+    TLabel* Label_ProxyPassword = nullptr;
+    TEdit* Edit_ProxyPassword = nullptr;
+    TButton* Button_TestConnection = nullptr;
+    TButton* Button_Connection_Back = nullptr;
+    TButton* Button_Connection_Continue = nullptr;
+
+    TTabSheet* TabSheet_Welcome = nullptr;
+    TRichMemo* RichEdit_WelcomeText = nullptr;
+    TCheckBox* CheckBox_TermsOfUsage = nullptr;
+    TButton* Button_Welcome_Back = nullptr;
+    TButton* Button_Welcome_Continue = nullptr;
+
+    TTabSheet* TabSheet_Settings = nullptr;
+    TPanel* Panel_InstallType = nullptr;
+    TLabel* Label_UserDetection = nullptr;
+    TRadioButton* RadioButton_InstallAsUser = nullptr;
+    TRadioButton* RadioButton_InstallAllUsers = nullptr;
+    TPanel* Panel_InstallDir = nullptr;
+    TLabel* Label_InstallDir = nullptr;
+    TEdit* Edit_InstallDir = nullptr;
+    TButton* Button_ChooseInstallDir = nullptr;
+    TPanel* Panel_StartMenu = nullptr;
+    TCheckBox* CheckBox_StartMenu = nullptr;
+    TCheckBox* CheckBox_LinkSTLs = nullptr;
+    TButton* Button_Settings_Back = nullptr;
+    TButton* Button_Settings_Continue = nullptr;
+
+    TTabSheet* TabSheet_Download = nullptr;
+    TLabel* Label_Download_Progress = nullptr;
+    TProgressBar* ProgressBar_Download = nullptr;
+    TListBox* ListBox_Download = nullptr;
+    TButton* Button_Download_Back = nullptr;
+    TButton* Button_Download_Continue = nullptr;
+
+    TTabSheet* TabSheet_Installation = nullptr;
+    TLabel* Label_Installation_Progress = nullptr;
+    TProgressBar* ProgressBar_Installation = nullptr;
+    TListBox* ListBox_Installation = nullptr;
+    TButton* Button_Installation_Back = nullptr;
+    TButton* Button_Installation_Continue = nullptr;
+
+    TTabSheet* TabSheet_Finalization = nullptr;
+    TRichMemo* RichEdit_Finalization = nullptr;
+    TButton* Button_VisitWebPage = nullptr;
+    TButton* Button_Exit = nullptr;
+
+    // Event handlers, bound by name from the layout.
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void PaintBoxPaint(TObject* Sender);
+    void ListView_LanguageClick(TObject* Sender);
+    void CheckBox_OnlineUpdatesClick(TObject* Sender);
+    void Button_Language_ContinueClick(TObject* Sender);
+    void CheckBox_UseProxyClick(TObject* Sender);
+    void Edit_ProxyServerChange(TObject* Sender);
+    void Edit_ProxyPortChange(TObject* Sender);
+    void Edit_ProxyUserChange(TObject* Sender);
+    void Edit_ProxyPasswordChange(TObject* Sender);
+    void Button_TestConnectionClick(TObject* Sender);
+    void Button_Connection_BackClick(TObject* Sender);
+    void Button_Connection_ContinueClick(TObject* Sender);
+    void CheckBox_TermsOfUsageClick(TObject* Sender);
+    void Button_Welcome_BackClick(TObject* Sender);
+    void Button_Welcome_ContinueClick(TObject* Sender);
+    void RadioButton_InstallAllUsersClick(TObject* Sender);
+    void Button_ChooseInstallDirClick(TObject* Sender);
+    void Button_Settings_BackClick(TObject* Sender);
+    void Button_Settings_ContinueClick(TObject* Sender);
+    void Button_Download_BackClick(TObject* Sender);
+    void Button_Download_ContinueClick(TObject* Sender);
+    void Button_Installation_BackClick(TObject* Sender);
+    void Button_Installation_ContinueClick(TObject* Sender);
+    void Button_VisitWebPageClick(TObject* Sender);
+    void Button_ExitClick(TObject* Sender);
+
+private:
+    uint8_t FPage = 0;  // the current wizard page, 0 to 6
+};

@@ -1,0 +1,10 @@
+#include "installer/Installer_Modules.h"
+
+#include "platform/gui/FormLayout.h"
+
+TInstallerModules::TInstallerModules() {
+    RegisterFormResource("TInstallerForm", "TINSTALLERFORM");
+    RegisterFormResource("TProgressForm", "TPROGRESSFORM");
+}
+
+TInstallerModules::~TInstallerModules() = default;

@@ -1,0 +1,184 @@
+// The list, text and drawing controls against their real windows.
+#include "GuiTesting.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/ImageList.h"
+#include "platform/gui/ListBox.h"
+#include "platform/gui/ListView.h"
+#include "platform/gui/PaintBox.h"
+#include "platform/gui/RichMemo.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+class TPlainForm : public TForm {
+public:
+    TPlainForm() {
+        SetClientWidth(320);
+        SetClientHeight(240);
+        SetColor(clWindow);
+    }
+};
+
+class GuiControls : public ::testing::Test, public TGuiFixture {
+protected:
+    TPlainForm Form;
+};
+
+// One pixel of a window as it was painted.
+COLORREF PaintedPixel(const TControl& control, int x, int y) {
+    HWND window = static_cast<HWND>(control.Handle());
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(window);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return pixel;
+}
+
+void LoadRtf(TRichMemo& memo, const std::string& text) {
+    TMemoryStream stream;
+    stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+    stream.SetPosition(0);
+    memo.LoadRichText(stream);
+}
+}  // namespace
+
+TEST_F(GuiControls, ListViewShowsItemsInReportColumns) {
+    auto& list = Form.CreateChild<TListView>();
+    list.SetBounds(4, 4, 300, 150);
+    ASSERT_TRUE(list.SetProperty("Columns", "150,auto"));
+    list.SetShowColumnHeaders(false);
+    list.SetRowSelect(true);
+    list.SetHideSelection(false);
+    HWND window = static_cast<HWND>(list.Handle());
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
+    EXPECT_TRUE(style & LVS_NOCOLUMNHEADER);
+    EXPECT_TRUE(style & LVS_SHOWSELALWAYS);
+    EXPECT_TRUE(SendMessageW(window, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT);
+    // The auto-sized column takes what the fixed one leaves.
+    EXPECT_EQ(list.ColumnWidth(0), 150);
+    EXPECT_EQ(list.ColumnWidth(1), ClientSize(list).cx - 150);
+    list.SetWidth(340);
+    EXPECT_EQ(list.ColumnWidth(1), ClientSize(list).cx - 150);
+
+    TImageList images;
+    list.SetSmallImages(&images);
+    EXPECT_EQ(list.AddItem({"English", 1, {"Select English"}}), 0);
+    EXPECT_EQ(list.AddItem({"Deutsch", 0, {"Deutsch wählen"}}), 1);
+    const TListItem second = list.Item(1);
+    EXPECT_EQ(second.Caption, "Deutsch");
+    EXPECT_EQ(second.ImageIndex, 0);
+    EXPECT_EQ(second.SubItems, std::vector<std::string>{"Deutsch wählen"});
+    EXPECT_EQ(list.ItemIndex(), -1);
+    list.SetItemIndex(1);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(SendMessageW(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+    list.Clear();
+    EXPECT_EQ(list.ItemCount(), 0);
+    EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+TEST_F(GuiControls, ListBoxAddsClearsAndHasTheItemHeight) {
+    auto& box = Form.CreateChild<TListBox>();
+    box.SetBounds(4, 4, 200, 100);
+    box.SetItemHeight(14);
+    EXPECT_EQ(SendMessageW(static_cast<HWND>(box.Handle()), LB_GETITEMHEIGHT, 0, 0), 14);
+    box.Add("Loading package 1");
+    box.Add("Finished");
+    EXPECT_EQ(box.Count(), 2);
+    EXPECT_EQ(box.Items(1), "Finished");
+    box.Clear();
+    EXPECT_EQ(SendMessageW(static_cast<HWND>(box.Handle()), LB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(GuiControls, EditWithPasswordCharacterKeepsTheRealText) {
+    auto& edit = Form.CreateChild<TEdit>();
+    int changes = 0;
+    edit.OnChange = [&](TObject*) { ++changes; };
+    ASSERT_TRUE(edit.SetProperty("PasswordChar", "*"));
+    edit.SetText("secret");
+    EXPECT_EQ(SendMessageW(static_cast<HWND>(edit.Handle()), EM_GETPASSWORDCHAR, 0, 0), '*');
+    EXPECT_EQ(edit.Text(), "secret");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(GuiControls, RichMemoLoadsRtfAndRejectsOtherText) {
+    auto& memo = Form.CreateChild<TRichMemo>();
+    memo.SetBounds(0, 0, 300, 100);
+    EXPECT_TRUE(memo.ReadOnly());
+    EXPECT_STREQ(memo.ClassName(), "TRichMemo");
+    wchar_t className[64];
+    GetClassNameW(static_cast<HWND>(memo.Handle()), className, 64);
+    EXPECT_EQ(_wcsicmp(className, L"RICHEDIT50W"), 0);
+
+    LoadRtf(memo, R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 Terms of {\b use}\par Second line})");
+    EXPECT_EQ(memo.Text(), "Terms of use\r\nSecond line");
+    memo.Clear();
+    EXPECT_EQ(memo.Text(), "");
+    EXPECT_THROW(LoadRtf(memo, "plain words, no rich text"), Exception);
+    memo.SetText("Loading error");
+    EXPECT_EQ(memo.Text(), "Loading error");
+}
+
+TEST_F(GuiControls, PaintBoxBlendsAPremultipliedImage) {
+    auto& box = Form.CreateChild<TPaintBox>();
+    box.SetBounds(10, 10, 40, 20);
+    // Half-transparent red (premultiplied: 128, 0, 0 at alpha 128) and opaque blue.
+    const std::vector<uint8_t> pixels = {0, 0, 128, 128, 255, 0, 0, 255};
+    box.OnPaint = [&](TObject*) { box.Canvas().DrawPremultiplied(2, 3, 2, 1, pixels.data()); };
+    Form.Show();
+    const COLORREF half = PaintedPixel(box, 2, 3), blue = PaintedPixel(box, 3, 3), outside = PaintedPixel(box, 0, 0);
+    EXPECT_EQ(GetRValue(half), 255);
+    EXPECT_NEAR(GetGValue(half), 127, 1);
+    EXPECT_NEAR(GetBValue(half), 127, 1);
+    EXPECT_EQ(blue, RGB(0, 0, 255));
+    EXPECT_EQ(outside, RGB(255, 255, 255));
+    EXPECT_THROW(box.Canvas(), Exception);  // only while painting
+}
+
+TEST_F(GuiControls, ImageListKeepsTheAlphaOfItsImages) {
+    TImageList images;
+    EXPECT_EQ(images.Width(), 24);
+    std::vector<uint8_t> pixels(24 * 24 * 4, 0);  // transparent but for one black half-covered pixel
+    pixels[3] = 128;
+    EXPECT_EQ(images.AddPremultiplied(pixels.data()), 0);
+    EXPECT_EQ(images.Count(), 1);
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 24, 24);
+    HGDIOBJ old = SelectObject(dc, target);
+    const RECT all = {0, 0, 24, 24};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ImageList_Draw(static_cast<HIMAGELIST>(images.Handle()), 0, dc, 0, 0, ILD_NORMAL);
+    EXPECT_NEAR(GetRValue(GetPixel(dc, 0, 0)), 127, 2);
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(255, 255, 255));
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST_F(GuiControls, CloseActionsDecideTheWindowsFate) {
+    TCloseAction chosen = TCloseAction::caNone;
+    Form.OnClose = [&](TObject*, TCloseAction& action) { action = chosen; };
+    Form.Show();
+    Form.Close();
+    EXPECT_TRUE(IsWindowVisible(static_cast<HWND>(Form.Handle())));
+    chosen = TCloseAction::caHide;
+    Form.Close();
+    EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(Form.Handle())));
+    auto& box = Form.CreateChild<TListBox>();
+    HWND window = static_cast<HWND>(Form.Handle());
+    chosen = TCloseAction::caFree;
+    Form.Close();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(Form.Handle(), nullptr);
+    EXPECT_EQ(box.Handle(), nullptr);  // the children went with it
+    box.Add("no window, no effect");
+}

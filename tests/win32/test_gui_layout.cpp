@@ -1,0 +1,194 @@
+// Forms from layouts: binding by name, events reflected to the controls,
+// the exception barrier, and control state read back from the windows.
+#include "GuiTesting.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+#include "platform/gui/Button.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/FormLayout.h"
+#include "platform/gui/PageControl.h"
+#include "platform/gui/RadioButton.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class TTestForm : public TForm {
+public:
+    TTestForm(const std::string& layout, const TFormBindings& bindings) {
+        TMemoryStream stream;
+        stream.WriteBuffer(layout.data(), static_cast<int32_t>(layout.size()));
+        stream.SetPosition(0);
+        LoadFormLayout(*this, stream, "TTestForm", bindings);
+    }
+    TButton* Button = nullptr;
+    TCheckBox* Check = nullptr;
+    TRadioButton *RadioA = nullptr, *RadioB = nullptr;
+    TPageControl* Pages = nullptr;
+    TTabSheet *SheetA = nullptr, *SheetB = nullptr, *SheetC = nullptr;
+    int ButtonClicks = 0, CheckClicks = 0, RadioClicks = 0;
+    std::string Throw;
+
+    void ButtonClick(TObject*) {
+        ++ButtonClicks;
+        if (!Throw.empty()) throw Exception(Throw);
+    }
+    void CheckClick(TObject*) { ++CheckClicks; }
+    void RadioClick(TObject*) { ++RadioClicks; }
+};
+
+const TFormBindings& FullBindings() {
+    using F = TTestForm;
+    static const TFormBindings bindings = TFormBindings()
+        .Field("Button", &F::Button).Field("Check", &F::Check).Field("RadioA", &F::RadioA)
+        .Field("RadioB", &F::RadioB).Field("Pages", &F::Pages).Field("SheetA", &F::SheetA)
+        .Field("SheetB", &F::SheetB).Field("SheetC", &F::SheetC)
+        .Handler("ButtonClick", &F::ButtonClick).Handler("CheckClick", &F::CheckClick)
+        .Handler("RadioClick", &F::RadioClick);
+    return bindings;
+}
+
+const char* const kLayout = R"(<control class="TTestForm" name="TestForm" ClientWidth="300" ClientHeight="200">
+  <control class="TButton" name="Button" Bounds="200,60,80,25" Anchors="akRight,akBottom" Caption="Go"
+           OnClick="ButtonClick"/>
+  <control class="TCheckBox" name="Check" OnClick="CheckClick" Bounds="10,10,100,17" Checked="true"/>
+  <control class="TRadioButton" name="RadioA" Bounds="10,30,100,17" Checked="true" OnClick="RadioClick"/>
+  <control class="TRadioButton" name="RadioB" Bounds="10,50,100,17" OnClick="RadioClick"/>
+  <control class="TPageControl" name="Pages" Bounds="0,100,300,100" Anchors="akLeft,akTop,akRight,akBottom"
+           ActivePage="SheetB">
+    <control class="TTabSheet" name="SheetA" Caption="First"/>
+    <control class="TTabSheet" name="SheetB" Caption="Second"/>
+    <control class="TTabSheet" name="SheetC" Caption="Third"/>
+  </control>
+</control>)";
+
+class GuiLayout : public ::testing::Test, public TGuiFixture {};
+
+std::vector<std::string> TabCaptions(const TPageControl& pages) {
+    std::vector<std::string> captions;
+    for (int tab = 0; tab < pages.TabCount(); ++tab) captions.push_back(pages.TabCaption(tab));
+    return captions;
+}
+}  // namespace
+
+TEST_F(GuiLayout, EveryNameMustResolveBothWays) {
+    using F = TTestForm;
+    const TFormBindings buttonOnly = TFormBindings().Field("Button", &F::Button).Handler("ButtonClick", &F::ButtonClick);
+    const auto form = [](const std::string& controls) {
+        return "<control class=\"TTestForm\" name=\"T\">" + controls + "</control>";
+    };
+    const std::string button = R"(<control class="TButton" name="Button" OnClick="ButtonClick"/>)";
+    const struct {
+        std::string Layout, Error;
+    } cases[] = {
+        {form(R"(<control class="TButton" name="Button" OnClick="Missing"/>)"), "no handler Missing"},
+        {form(button + R"(<control class="TButton" name="Stray"/>)"), "Stray: the form has no field of that name"},
+        {form(R"(<control class="TCheckBox" name="Button" OnClick="ButtonClick"/>)"), "not of class TCheckBox"},
+        {form(R"(<control class="TButton" name="Button" Colour="1" OnClick="ButtonClick"/>)"), "Unknown property Colour"},
+        {form(R"(<control class="TButton" name="Button" OnChange="ButtonClick"/>)"), "cannot bind ButtonClick to OnChange"},
+        {form(button + R"(<control class="TGrid" name="Grid"/>)"), "unknown control class TGrid"},
+        {form(R"(<control class="TButton" name="Button" Bounds="1,2,3"/>)"), "Bounds need four numbers"},
+        {form(""), "No control named Button"},
+        {form(R"(<control class="TButton" name="Button"/>)"), "No event is bound to ButtonClick"},
+        {"<control class=\"TOtherForm\"/>", "not one of TTestForm"},
+    };
+    for (const auto& c : cases) {
+        try {
+            TTestForm f(c.Layout, buttonOnly);
+            ADD_FAILURE() << "no error for " << c.Layout;
+        } catch (const Exception& e) {
+            EXPECT_NE(e.Message.find(c.Error), std::string::npos) << e.Message;
+        }
+    }
+    EXPECT_NO_THROW(TTestForm(form(button), buttonOnly));
+}
+
+TEST_F(GuiLayout, EventsReachTheBoundHandlersButNotWhileLoading) {
+    TTestForm form(kLayout, FullBindings());
+    EXPECT_EQ(form.CheckClicks, 0);  // Checked="true" came after OnClick in the layout
+    EXPECT_EQ(form.RadioClicks, 0);
+    SendMessageW(static_cast<HWND>(form.Button->Handle()), BM_CLICK, 0, 0);
+    EXPECT_EQ(form.ButtonClicks, 1);
+
+    // A click by the user and a change by the program both raise OnClick.
+    SendMessageW(static_cast<HWND>(form.Check->Handle()), BM_CLICK, 0, 0);
+    EXPECT_FALSE(form.Check->Checked());
+    form.Check->SetChecked(true);
+    EXPECT_EQ(SendMessageW(static_cast<HWND>(form.Check->Handle()), BM_GETCHECK, 0, 0), BST_CHECKED);
+    form.Check->SetChecked(true);  // no change, no event
+    EXPECT_EQ(form.CheckClicks, 2);
+
+    SendMessageW(static_cast<HWND>(form.RadioB->Handle()), BM_CLICK, 0, 0);
+    EXPECT_TRUE(form.RadioB->Checked());
+    EXPECT_FALSE(form.RadioA->Checked());
+    form.RadioA->SetChecked(true);
+    EXPECT_EQ(SendMessageW(static_cast<HWND>(form.RadioB->Handle()), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(form.RadioClicks, 2);
+}
+
+TEST_F(GuiLayout, AnExceptionInAHandlerIsReportedAndStopsThere) {
+    TTestForm form(kLayout, FullBindings());
+    form.Throw = "Disk full";
+    SendMessageW(static_cast<HWND>(form.Button->Handle()), BM_CLICK, 0, 0);
+    EXPECT_EQ(form.ButtonClicks, 1);
+    EXPECT_EQ(Errors, "Disk full");
+}
+
+TEST_F(GuiLayout, PropertiesReadAndWriteTheWindows) {
+    TTestForm form(kLayout, FullBindings());
+    HWND button = static_cast<HWND>(form.Button->Handle());
+    form.Button->SetCaption("Weiter");
+    EXPECT_EQ(RealText(*form.Button), "Weiter");
+    SetWindowTextW(button, L"Back");
+    EXPECT_EQ(form.Button->Caption(), "Back");
+    form.Button->SetEnabled(false);
+    EXPECT_FALSE(IsWindowEnabled(button));
+    EnableWindow(button, TRUE);
+    EXPECT_TRUE(form.Button->Enabled());
+    form.Button->SetVisible(false);
+    EXPECT_FALSE(GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(form.Button->Visible());
+    // Visible is the control's own flag, also while its form is hidden.
+    form.Button->SetVisible(true);
+    EXPECT_TRUE(form.Button->Visible());
+    EXPECT_FALSE(IsWindowVisible(button));
+}
+
+TEST_F(GuiLayout, AnchorsFollowTheParentsNewSize) {
+    TTestForm form(kLayout, FullBindings());
+    const TBounds button = WindowBounds(*form.Button), pages = WindowBounds(*form.Pages);
+    const SIZE sheet = ClientSize(*form.SheetB);
+    form.SetClientWidth(340);
+    form.SetClientHeight(230);
+    EXPECT_EQ(WindowBounds(*form.Button), (TBounds{button.Left + 40, button.Top + 30, 80, 25}));
+    EXPECT_EQ(WindowBounds(*form.Check), (TBounds{10, 10, 100, 17}));
+    EXPECT_EQ(WindowBounds(*form.Pages), (TBounds{0, 100, pages.Width + 40, pages.Height + 30}));
+    EXPECT_EQ(ClientSize(*form.SheetB).cx, sheet.cx + 40);
+    EXPECT_EQ(ClientSize(*form.SheetB).cy, sheet.cy + 30);
+}
+
+TEST_F(GuiLayout, HiddenTabsKeepTheirPlaceAndATabClickShowsItsPage) {
+    TTestForm form(kLayout, FullBindings());
+    EXPECT_EQ(form.Pages->ActivePage(), form.SheetB);
+    EXPECT_TRUE(form.SheetB->Visible());
+    EXPECT_FALSE(form.SheetA->Visible());
+
+    form.SheetB->SetTabVisible(false);
+    EXPECT_EQ(TabCaptions(*form.Pages), (std::vector<std::string>{"First", "Third"}));
+    EXPECT_EQ(form.Pages->TabIndexOf(form.SheetB), -1);
+    form.SheetB->SetTabVisible(true);
+    form.SheetC->SetCaption("Last");
+    EXPECT_EQ(TabCaptions(*form.Pages), (std::vector<std::string>{"First", "Second", "Last"}));
+    EXPECT_EQ(SendMessageW(static_cast<HWND>(form.Pages->Handle()), TCM_GETCURSEL, 0, 0), 1);
+
+    // A real click on the third tab.
+    form.Show();
+    RECT tab;
+    SendMessageW(static_cast<HWND>(form.Pages->Handle()), TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&tab));
+    const LPARAM point = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    SendMessageW(static_cast<HWND>(form.Pages->Handle()), WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(static_cast<HWND>(form.Pages->Handle()), WM_LBUTTONUP, 0, point);
+    EXPECT_EQ(form.Pages->ActivePage(), form.SheetC);
+    EXPECT_TRUE(form.SheetC->Visible());
+    EXPECT_FALSE(form.SheetB->Visible());
+}

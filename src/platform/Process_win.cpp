@@ -33,7 +33,8 @@ void RunAndWait(const std::string& file, const std::string& parameters,
                          directory16 = Utf8ToUtf16(directory);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT;  // 0x140
+    // Failures are raised and reported by the caller, not shown by the shell.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_FLAG_NO_UI;
     info.hwnd = nullptr;
     info.lpVerb = L"open";
     info.lpFile = Wide(file16);

@@ -1,0 +1,176 @@
+// The vorlume-pack program: key pairs, resource containers and packages that
+// the installer's own readers accept, and clear refusals of bad input.
+#include "TempDirectory.h"
+#include "packages/Unit_CryptedResource.h"
+#include "packages/Unit_VorlumePackageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kPass[] = "pack tool pass phrase";
+
+struct TRun {
+    int Code;
+    std::string Output;
+};
+
+// Runs vorlume-pack with the container pass phrase in its environment.
+TRun Pack(const std::string& arguments, const std::string& env = std::string("VORLUME_CONTAINER_PASSPHRASE='") + kPass + "'") {
+    const std::string command = "env -u VORLUME_CONTAINER_PASSPHRASE " + env + " " VORLUME_PACK " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::unique_ptr<TMemoryStream> Load(const fs::path& path) {
+    const std::string bytes = ReadFile(path);
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream->SetPosition(0);
+    return stream;
+}
+
+class VorlumePack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Key = Dir.Path() + "key.pem";
+        const TRun run = Pack("keygen --out " + Key + " --public " + Dir.Path() + "pub.pem");
+        ASSERT_EQ(run.Code, 0) << run.Output;
+        // "modulus  <256 digits>\nexponent <4 digits>"
+        Keys.PassPhrase = kPass;
+        Keys.PublicKey.Modulus = run.Output.substr(run.Output.find("modulus") + 9, 256);
+        Keys.PublicKey.Exponent = run.Output.substr(run.Output.find("exponent") + 9, 4);
+    }
+
+    TTempDirectory Dir;
+    std::string Key;
+    TContainerKeys Keys;
+};
+
+TEST_F(VorlumePack, KeygenMakesAKeyWithExponent257AndKeepsAnExistingOne) {
+    EXPECT_EQ(Keys.PublicKey.Exponent, "0101");
+    EXPECT_EQ(Keys.PublicKey.Modulus.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    EXPECT_EQ(fs::status(Key).permissions() & fs::perms::group_all, fs::perms::none);
+    const std::string before = ReadFile(Key);
+    EXPECT_EQ(Pack("keygen --out " + Key).Code, 1);
+    EXPECT_EQ(ReadFile(Key), before);
+    const TRun pub = Pack("pubkey --key " + Dir.Path() + "pub.pem");
+    EXPECT_NE(pub.Output.find(Keys.PublicKey.Modulus), std::string::npos) << pub.Output;
+}
+
+TEST_F(VorlumePack, ResourceContainerOpensVerifiesAndExtracts) {
+    WriteFile(Dir / "flag.png", "png bytes");
+    WriteFile(Dir / "strings.txt", "A=B");
+    const std::string out = Dir / "res.dat";
+    ASSERT_EQ(Pack("resource --out " + out + " --key " + Key + " png flag " + Dir / "flag.png" +
+                   " TXT strings " + Dir / "strings.txt").Code, 0);
+    auto stream = Load(out);
+    TCryptedResource resource(*stream, Keys);
+    TMemoryStream target;
+    ASSERT_TRUE(resource.ExtractFile("PNG", "FLAG", target));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(target.Memory()), target.GetSize()), "png bytes");
+
+    const TRun verify = Pack("verify " + out + " --public-key " + Dir.Path() + "pub.pem");
+    EXPECT_EQ(verify.Code, 0) << verify.Output;
+    const TRun inspect = Pack("inspect " + out);
+    EXPECT_EQ(inspect.Code, 0) << inspect.Output;
+    EXPECT_NE(inspect.Output.find("sha256 = \""), std::string::npos) << inspect.Output;
+    EXPECT_NE(inspect.Output.find("type = \"PNG\""), std::string::npos) << inspect.Output;
+    const TRun extract = Pack("extract " + out + " --out " + Dir / "x" + " --public-key " + Key);
+    EXPECT_EQ(extract.Code, 0) << extract.Output;
+    EXPECT_EQ(ReadFile(Dir / "x/TXT/STRINGS"), "A=B");
+
+    // Pass phrase from a file; a wrong one does not open the container.
+    WriteFile(Dir / "pass.txt", std::string(kPass) + "\n");
+    EXPECT_EQ(Pack("verify " + out + " --public-key " + Key + " --passphrase-file " + Dir / "pass.txt", "").Code, 0);
+    EXPECT_EQ(Pack("verify " + out + " --public-key " + Key, "VORLUME_CONTAINER_PASSPHRASE=other").Code, 1);
+}
+
+TEST_F(VorlumePack, PackageFromATreeOrAManifestUnpacksBelowTheTarget) {
+    WriteFile(Dir / "tree/app.exe", "program");
+    WriteFile(Dir / "tree/lib/core.dll", "library");
+    WriteFile(Dir / "tree/samples/cube.stl", "solid cube");
+    const std::string fromTree = Dir / "tree.dat";
+    ASSERT_EQ(Pack("package --out " + fromTree + " --key " + Key + " --dir " + Dir / "tree" +
+                   " --autorun 'app.exe /quiet'").Code, 0);
+    auto stream = Load(fromTree);
+    TVorlumePackageFile package(*stream, Keys);
+    EXPECT_EQ(package.AutoRunCommand, "app.exe /quiet");
+    std::vector<std::string> installed;
+    package.ExtractTo(Dir / "installed/", nullptr, installed);
+    EXPECT_EQ(installed, (std::vector<std::string>{"app.exe", "lib\\core.dll", "samples\\cube.stl"}));
+    EXPECT_EQ(ReadFile(Dir / "installed/lib/core.dll"), "library");
+
+    WriteFile(Dir / "m/manifest.txt", "# comment\n\nsrc/readme.txt -> docs/readme.txt\nsrc/readme.txt -> top.txt\n");
+    WriteFile(Dir / "m/src/readme.txt", "read me");
+    const std::string fromManifest = Dir / "m.dat";
+    ASSERT_EQ(Pack("package --out " + fromManifest + " --key " + Key + " --manifest " + Dir / "m/manifest.txt").Code, 0);
+    const TRun extract = Pack("extract " + fromManifest + " --out " + Dir / "m-out" + " --public-key " + Key);
+    EXPECT_EQ(extract.Code, 0) << extract.Output;
+    EXPECT_EQ(extract.Output, "docs\\readme.txt\ntop.txt\n");
+    EXPECT_EQ(ReadFile(Dir / "m-out/docs/readme.txt"), "read me");
+}
+
+TEST_F(VorlumePack, BadInputFailsClearlyAndLeavesNoFile) {
+    WriteFile(Dir / "a.txt", "a");
+    WriteFile(Dir / "bad/manifest.txt", "a.txt -> ../outside.txt\n");
+    WriteFile(Dir / "bad/a.txt", "a");
+    struct Case { std::string arguments; std::string env; std::string message; };
+    const std::string out = Dir / "out.dat";
+    const std::string base = "--out " + out + " --key " + Key;
+    const Case cases[] = {
+        {"resource " + base + " TXT A " + Dir / "a.txt", "", "no pass phrase"},
+        {"resource " + base + " TXT A " + Dir / "missing.txt", std::string("VORLUME_CONTAINER_PASSPHRASE=") + "p",
+         "cannot read"},
+        {"resource " + base + " TXT A", "VORLUME_CONTAINER_PASSPHRASE=p", "triples"},
+        {"package " + base + " --manifest " + Dir / "bad/manifest.txt", "VORLUME_CONTAINER_PASSPHRASE=p",
+         "invalid file path: ..\\outside.txt"},
+        {"resource " + base + " --passphrase 'on the command line' TXT A " + Dir / "a.txt", "",
+         "unknown option --passphrase"},
+        {"resource --out " + out + " --key " + Dir / "a.txt" + " TXT A " + Dir / "a.txt",
+         "VORLUME_CONTAINER_PASSPHRASE=p", "no private RSA key"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Pack(c.arguments, c.env);
+        EXPECT_EQ(run.Code, 1) << c.arguments;
+        EXPECT_NE(run.Output.find(c.message), std::string::npos) << run.Output;
+        EXPECT_FALSE(fs::exists(out)) << c.arguments;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 4);  // keys, a.txt, bad/
+}
+
+TEST_F(VorlumePack, VerifyRefusesAChangedContainer) {
+    WriteFile(Dir / "a.txt", "a");
+    const std::string out = Dir / "res.dat";
+    ASSERT_EQ(Pack("resource --out " + out + " --key " + Key + " TXT A " + Dir / "a.txt").Code, 0);
+    std::string bytes = ReadFile(out);
+    bytes[140] ^= 0x01;  // inside the key section
+    WriteFile(out, bytes);
+    const TRun run = Pack("verify " + out + " --public-key " + Key);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Output.find("invalid"), std::string::npos) << run.Output;
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 struct TBounds {
     int Left, Top, Width, Height;
@@ -54,4 +55,58 @@ public:
     TInstallerModules Modules;
     TApplication Application;
     std::string Errors;
+};
+
+// Answers the next dialog box this thread shows (a message box, a folder
+// dialog) with a button, noting its title and text first. A timer looks for
+// it while the dialog's own message loop runs.
+class TDialogAnswer {
+public:
+    explicit TDialogAnswer(int button) : FButton(button) {
+        Current() = this;
+        FTimer = SetTimer(nullptr, 0, 100, Look);
+    }
+    TDialogAnswer(const TDialogAnswer&) = delete;
+    TDialogAnswer& operator=(const TDialogAnswer&) = delete;
+    ~TDialogAnswer() {
+        KillTimer(nullptr, FTimer);
+        Current() = nullptr;
+    }
+    bool Seen = false;
+    std::string Title, Text;
+
+private:
+    static TDialogAnswer*& Current() {
+        static TDialogAnswer* current = nullptr;
+        return current;
+    }
+    static BOOL CALLBACK Find(HWND window, LPARAM found) {
+        wchar_t name[16];
+        GetClassNameW(window, name, 16);
+        if (!IsWindowVisible(window) || wcscmp(name, L"#32770") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    static std::string Ascii(const wchar_t* text) {
+        std::string result;
+        for (; *text; ++text) result += static_cast<char>(*text);
+        return result;
+    }
+    static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+        TDialogAnswer* self = Current();
+        HWND dialog = nullptr;
+        if (!self || self->Seen) return;
+        EnumThreadWindows(GetCurrentThreadId(), Find, reinterpret_cast<LPARAM>(&dialog));
+        if (!dialog) return;
+        wchar_t buffer[512] = {};
+        GetWindowTextW(dialog, buffer, 512);
+        self->Title = Ascii(buffer);
+        buffer[0] = 0;
+        GetDlgItemTextW(dialog, 0xFFFF, buffer, 512);  // a message box's text
+        self->Text = Ascii(buffer);
+        self->Seen = true;
+        PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(self->FButton), 0);
+    }
+    int FButton;
+    UINT_PTR FTimer;
 };

@@ -1,58 +1,13 @@
 // The system proxy as Wine's registry holds it: each case writes the two
 // values of the user's internet settings, reads them back through
 // GetSystemProxy, and the values found before are restored afterwards.
-#include "RegistryTestKey.h"
+#include "SavedRegistryValues.h"
 #include "platform/Exceptions.h"
 #include "settings/Installer_SystemProxy.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 namespace {
-struct TRawValue {
-    DWORD Type;
-    std::vector<uint8_t> Data;
-};
-
-TRawValue Sz(const std::string& text) { return {REG_SZ, TRegistryTestKey::Utf16Bytes(text)}; }
-TRawValue Dword(uint8_t value) { return {REG_DWORD, {value, 0, 0, 0}}; }
-TRawValue Binary(std::vector<uint8_t> data) { return {REG_BINARY, std::move(data)}; }
-
-// Holds the internet-settings key and puts its proxy values back when done.
-class TInternetSettings {
-public:
-    TInternetSettings() {
-        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings",
-                        0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &FKey, nullptr);
-        for (auto& [name, saved] : FSaved) saved = Query(name);
-    }
-    ~TInternetSettings() {
-        for (auto& [name, saved] : FSaved) Set(name, saved);
-        RegCloseKey(FKey);
-    }
-    void Set(const wchar_t* name, const std::optional<TRawValue>& value) {
-        if (!value) {
-            RegDeleteValueW(FKey, name);
-            return;
-        }
-        ASSERT_EQ(RegSetValueExW(FKey, name, 0, value->Type, value->Data.data(),
-                                 static_cast<DWORD>(value->Data.size())), ERROR_SUCCESS);
-    }
-
-private:
-    std::optional<TRawValue> Query(const wchar_t* name) {
-        DWORD type = 0, size = 0;
-        if (RegQueryValueExW(FKey, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
-        TRawValue value{type, std::vector<uint8_t>(size)};
-        RegQueryValueExW(FKey, name, nullptr, &type, value.Data.data(), &size);
-        return value;
-    }
-
-    HKEY FKey = nullptr;
-    std::pair<const wchar_t*, std::optional<TRawValue>> FSaved[2] = {{L"ProxyServer", {}}, {L"ProxyEnable", {}}};
-};
-
 struct TProxyCase {
     const char* Title;
     std::optional<TRawValue> ProxyServer, ProxyEnable;

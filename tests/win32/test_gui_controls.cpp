@@ -5,6 +5,7 @@
 #include "platform/Streams.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/ImageList.h"
+#include "platform/gui/Label.h"
 #include "platform/gui/ListBox.h"
 #include "platform/gui/ListView.h"
 #include "platform/gui/PaintBox.h"
@@ -181,4 +182,44 @@ TEST_F(GuiControls, CloseActionsDecideTheWindowsFate) {
     EXPECT_EQ(Form.Handle(), nullptr);
     EXPECT_EQ(box.Handle(), nullptr);  // the children went with it
     box.Add("no window, no effect");
+}
+
+namespace {
+// The rectangle of the pixels that differ from the top-left one.
+RECT InkBounds(const TControl& control) {
+    HWND window = static_cast<HWND>(control.Handle());
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const SIZE size = ClientSize(control);
+    HDC dc = GetDC(window);
+    const COLORREF background = GetPixel(dc, 0, 0);
+    RECT ink = {size.cx, size.cy, -1, -1};
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x)
+            if (GetPixel(dc, x, y) != background) {
+                ink.left = std::min<LONG>(ink.left, x), ink.right = std::max<LONG>(ink.right, x);
+                ink.top = std::min<LONG>(ink.top, y), ink.bottom = std::max<LONG>(ink.bottom, y);
+            }
+    ReleaseDC(window, dc);
+    return ink;
+}
+}  // namespace
+
+TEST_F(GuiControls, LabelCentresItsTextAndWrapsLongLines) {
+    auto& label = Form.CreateChild<TLabel>();
+    label.SetBounds(10, 10, 200, 60);
+    label.SetFont({"Arial", -11, false});
+    ASSERT_TRUE(label.SetProperty("Alignment", "taCenter"));
+    ASSERT_TRUE(label.SetProperty("Layout", "tlCenter"));
+    label.SetCaption("Centred");
+    Form.Show();
+    const RECT line = InkBounds(label);
+    EXPECT_NEAR((line.left + line.right) / 2, 100, 3);
+    EXPECT_NEAR((line.top + line.bottom) / 2, 30, 3);
+
+    label.WordWrap = true;
+    label.SetCaption("A longer text that does not fit on a single line of this label");
+    const RECT wrapped = InkBounds(label);
+    EXPECT_GT(wrapped.bottom - wrapped.top, 2 * (line.bottom - line.top));
+    EXPECT_NEAR((wrapped.top + wrapped.bottom) / 2, 30, 3);
+    EXPECT_LT(wrapped.right, 200);
 }

@@ -45,7 +45,9 @@ void TApplication::AddForm(TFormPtr<TForm> form) {
 }
 
 void TApplication::Run() {
-    if (TForm* main = MainForm()) main->Show();
+    TForm* main = MainForm();
+    if (!main || !main->Handle()) return;  // nothing would ever end the loop
+    main->Show();
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (IsNavigationMessage(msg)) continue;

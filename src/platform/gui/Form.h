@@ -26,7 +26,8 @@ public:
     void SetPosition(TPosition position) { FPosition = position; }
     void SetBounds(int left, int top, int width, int height) override;
 
-    // Shows the window (placed by Position the first time) and raises OnShow.
+    // Shows the window (placed by Position the first time); OnShow follows
+    // when it was hidden.
     void Show();
     void SetVisible(bool value) override;
     // Asks the form to close: OnClose decides what happens.

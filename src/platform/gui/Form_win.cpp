@@ -100,8 +100,9 @@ void TForm::MoveToPosition() {
 
 void TForm::Show() {
     if (!FPlaced) MoveToPosition();
+    const bool wasVisible = IsWindowVisible(AsHwnd(Handle()));
     ShowWindow(AsHwnd(Handle()), SW_SHOW);
-    Raise(OnShow);
+    if (!wasVisible) Raise(OnShow);
 }
 
 void TForm::SetVisible(bool value) {

@@ -35,3 +35,15 @@ bool DirectoryExists(const std::string& path);
 
 // True for the path delimiters of the platform ("\" and "/" on Windows).
 bool IsPathDelimiter(char c);
+
+// The platform's own path delimiter.
+#ifdef _WIN32
+inline constexpr char PathDelimiter = '\\';
+#else
+inline constexpr char PathDelimiter = '/';
+#endif
+
+// The path with a path delimiter at its end, added when missing.
+inline std::string IncludeTrailingPathDelimiter(const std::string& path) {
+    return !path.empty() && IsPathDelimiter(path.back()) ? path : path + PathDelimiter;
+}

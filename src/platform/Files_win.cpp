@@ -1,18 +1,11 @@
 // Files and directories through the UTF-16 interface of Win32.
 #include "platform/Files.h"
 
-#include "platform/Text.h"
+#include "platform/WideText.h"
 
 #include <windows.h>
 
 namespace {
-// The UTF-16 name with its terminating zero, as Win32 wants it.
-struct TWideName {
-    explicit TWideName(const std::string& name) : Text(Utf8ToUtf16(name)) {}
-    LPCWSTR c_str() const { return reinterpret_cast<LPCWSTR>(Text.c_str()); }
-    std::u16string Text;
-};
-
 THandle FromHandle(HANDLE h) {
     return h == INVALID_HANDLE_VALUE ? INVALID_THANDLE : reinterpret_cast<THandle>(h);
 }
@@ -22,13 +15,13 @@ THandle FileOpenExisting(const std::string& name, TFileAccess access, TFileShare
     static constexpr DWORD kAccess[] = {0, GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
     static constexpr DWORD kShare[] = {0, FILE_SHARE_READ, FILE_SHARE_WRITE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE};
-    return FromHandle(CreateFileW(TWideName(name).c_str(), kAccess[static_cast<int>(access)],
+    return FromHandle(CreateFileW(TWideText(name).c_str(), kAccess[static_cast<int>(access)],
                                   kShare[static_cast<int>(share)], nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 THandle FileCreateAlways(const std::string& name) {
-    return FromHandle(CreateFileW(TWideName(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    return FromHandle(CreateFileW(TWideText(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
@@ -37,11 +30,11 @@ void FileClose(THandle handle) {
 }
 
 bool CreateSingleDirectory(const std::string& path) {
-    return CreateDirectoryW(TWideName(path).c_str(), nullptr) != 0;
+    return CreateDirectoryW(TWideText(path).c_str(), nullptr) != 0;
 }
 
 bool DirectoryExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(TWideName(path).c_str());
+    const DWORD attributes = GetFileAttributesW(TWideText(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

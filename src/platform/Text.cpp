@@ -147,3 +147,23 @@ std::string Trim(const std::string& text) {
     while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
     return text.substr(b, e - b);
 }
+
+std::string Format(const std::string& format, std::initializer_list<std::string> args) {
+    std::string out;
+    auto next = args.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            out.push_back(format[i]);
+            continue;
+        }
+        const char spec = i + 1 < format.size() ? format[++i] : '\0';
+        if (spec == '%') {
+            out.push_back('%');
+        } else if ((spec == 's' || spec == 'S') && next != args.end()) {
+            out += *next++;
+        } else {
+            throw EConvertError("Format \"" + format + "\" invalid or incompatible with argument");
+        }
+    }
+    return out;
+}

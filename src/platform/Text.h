@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // UTF-8 to UTF-16 and back. Malformed UTF-8 sequences become U+FFFD; unpaired
@@ -21,6 +22,11 @@ std::string IntToStr(int64_t value);
 std::string UpperCase(std::string text);
 std::string LowerCase(std::string text);
 std::string Trim(const std::string& text);
+
+// The framework's Format for string arguments: each "%s" takes the next
+// argument, "%%" stands for one percent sign. Any other specifier, or a "%s"
+// without an argument left, raises EConvertError.
+std::string Format(const std::string& format, std::initializer_list<std::string> args);
 
 // Case-sensitive, locale-aware comparison for the user's default locale
 // (CompareStringA on Windows): negative, zero or positive.

@@ -48,3 +48,17 @@ TEST(Text, LocaleComparisonIsCaseSensitive) {
     EXPECT_GT(AnsiCompareStr("b", "a"), 0);
     EXPECT_EQ(AnsiUpperCase("abc"), "ABC");
 }
+
+TEST(Text, FormatFillsStringArgumentsAndRejectsOtherSpecifiers) {
+    EXPECT_EQ(Format("Uninstall %s.lnk", {"vorlume Pro"}), "Uninstall vorlume Pro.lnk");
+    EXPECT_EQ(Format("%s and %s, 100%%", {"a", "b"}), "a and b, 100%");
+    EXPECT_EQ(Format("no argument used", {"x"}), "no argument used");
+    for (const char* bad : {"%d files", "%s%s", "ends in %"}) {
+        try {
+            Format(bad, {"one"});
+            ADD_FAILURE() << "no exception for " << bad;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message, std::string("Format \"") + bad + "\" invalid or incompatible with argument");
+        }
+    }
+}

@@ -1,0 +1,107 @@
+#include "shell/Installer_Functions.h"
+
+#include "platform/Files.h"
+#include "platform/ShellFolders.h"
+#include "platform/ShellLink.h"
+#include "settings/Unit_PortableRegistry.h"
+#include "settings/Unit_UniCode.h"
+
+namespace {
+const char* const kUninstallKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string WithDelimiter(const std::string& path) {
+    return path.empty() ? path : IncludeTrailingPathDelimiter(path);
+}
+
+// The open command and the icon of a program identifier or protocol key.
+void WriteCommandAndIcon(TPortableRegistry& reg, const std::string& key, const std::string& command,
+                         const std::string& exePath) {
+    if (reg.OpenKey(key + "\\shell\\open\\command\\", true)) {
+        reg.WriteUnicodeString("", command);
+        reg.CloseKey();
+    }
+    if (reg.OpenKey(key + "\\DefaultIcon", true)) {
+        reg.WriteUnicodeString("", Quoted(exePath) + ",0");
+        reg.CloseKey();
+    }
+}
+}  // namespace
+
+std::string ExtractFilePath(const std::string& path) {
+    for (size_t i = path.size(); i > 0; --i)
+        if (IsPathDelimiter(path[i - 1]) || path[i - 1] == ':') return path.substr(0, i);
+    return "";
+}
+
+std::string TInstallerHandler::GetSpecialFolder(int32_t csidl) { return ::GetSpecialFolder(csidl); }
+
+std::string TInstallerHandler::GetShellFolder(int32_t csidl, const std::string& valueName) {
+    return ::GetShellFolder(csidl, valueName);
+}
+
+std::string TInstallerHandler::GetProgramsDir() {
+    return WithDelimiter(GetShellFolder(csidlPrograms, "Programs"));
+}
+
+std::string TInstallerHandler::GetCommonProgramsDir() {
+    return WithDelimiter(GetShellFolder(csidlCommonPrograms, "Common Programs"));
+}
+
+void TInstallerHandler::RegisterFileType(const std::string& extension, const std::string& description,
+                                         const std::string& exePath, const std::string& contentType) {
+    const std::string programId = "vorlume." + extension;
+    const std::string programKey = "\\Software\\Classes\\" + programId;
+    TPortableRegistry reg;
+    reg.SetRootKey(PerUser ? TRootKey::CurrentUser : TRootKey::LocalMachine);
+    if (reg.OpenKey(programKey, true)) {
+        reg.WriteUnicodeString("", description);
+        reg.CloseKey();
+    }
+    WriteCommandAndIcon(reg, programKey, Quoted(exePath) + " " + Quoted("%1"), exePath);
+    if (reg.OpenKey("\\Software\\Classes\\." + extension, true)) {
+        reg.WriteString("", programId);
+        if (!contentType.empty()) reg.WriteString("Content Type", contentType);
+        reg.CloseKey();
+    }
+}
+
+void TInstallerHandler::RegisterProtocol(const std::string& protocol, const std::string& description,
+                                         const std::string& exePath) {
+    const std::string key = "\\Software\\Classes\\" + protocol;
+    TPortableRegistry reg;
+    reg.SetRootKey(PerUser ? TRootKey::CurrentUser : TRootKey::LocalMachine);
+    if (reg.OpenKey(key, true)) {
+        reg.WriteUnicodeString("", "URL:" + description);
+        reg.WriteString("URL Protocol", "");
+        reg.CloseKey();
+    }
+    WriteCommandAndIcon(reg, key, Quoted(exePath) + " " + Quoted("/uri:%l"), exePath);
+}
+
+void TInstallerHandler::CreateShortcut(const std::string& target, const std::string& linkFile,
+                                       const std::string& arguments) {
+    SaveShellLink(linkFile, target, ExtractFilePath(target), arguments);
+}
+
+void TInstallerHandler::CreateInternetShortcut(const std::string& fileName, const std::string& url,
+                                               const std::string& iconPath) {
+    const std::string text = "\xEF\xBB\xBF\r\n[InternetShortcut]\r\nURL=" + url +
+                             "\r\nIconIndex=0\r\nIconFile=" + iconPath + "\r\n";
+    TUniCodeFileStream file(fileName, fmCreate);
+    file.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+}
+
+void TInstallerHandler::RegisterUninstall(const std::string& keyName, const std::string& displayName,
+                                          const std::string& uninstallerPath, const std::string& iconPath) {
+    if (PerUser) return;
+    TPortableRegistry reg;
+    reg.SetRootKey(TRootKey::LocalMachine);
+    if (!reg.OpenKey(kUninstallKey + keyName, true)) return;
+    reg.WriteUnicodeString("DisplayIcon", iconPath);
+    reg.WriteUnicodeString("DisplayName", displayName);
+    reg.WriteUnicodeString("Publisher", "vorlume GmbH");
+    reg.WriteUnicodeString("UninstallString", Quoted(uninstallerPath));
+    reg.CloseKey();
+}

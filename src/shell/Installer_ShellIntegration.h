@@ -11,6 +11,7 @@
 struct TShellIntegration {
     std::string InstallPath;  // the installation directory
     int32_t Category = 0;
+    std::string UninstallKeyName;  // the key of the entry in the installed programs
     bool PerUser = false;
     bool CreateStartMenu = true;
     bool LinkSTLFiles = true;

@@ -74,6 +74,7 @@ protected:
         TShellIntegration integration;
         integration.InstallPath = Dir.Path().substr(0, Dir.Path().size() - 1);  // delimiter added inside
         integration.Category = kCategory;
+        integration.UninstallKeyName = kCategoryKey;
         integration.PerUser = perUser;
         integration.CreateStartMenu = startMenu;
         integration.LinkSTLFiles = stl;

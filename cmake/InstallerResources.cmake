@@ -24,6 +24,9 @@ set(VORLUME_INSTALLER_RESOURCE_FILES ${VORLUME_LANGUAGE_CONTAINER} ${english_fla
 add_custom_target(vorlume_installer_resources DEPENDS ${VORLUME_INSTALLER_RESOURCE_FILES})
 if(TARGET vorlume-setup)
   add_dependencies(vorlume-setup vorlume_installer_resources)
+  # The customisation and the language catalogue in vorlume_core open their
+  # containers with the build's keys: those follow vorlume_core on the link line.
+  target_link_libraries(vorlume-setup PRIVATE vorlume_core vorlume_keys)
   set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/vorlume.rc DIRECTORY ${PROJECT_SOURCE_DIR}/src
     APPEND PROPERTY OBJECT_DEPENDS ${VORLUME_INSTALLER_RESOURCE_FILES})
 endif()

@@ -51,7 +51,7 @@ set(vorlume_public_key_header ${CMAKE_BINARY_DIR}/generated/ContainerPublicKey.h
 add_custom_command(OUTPUT ${vorlume_public_key_header}
   COMMAND ${VORLUME_PACK_COMMAND} pubkey --key ${VORLUME_SIGNING_KEY_FILE}
           --header ${vorlume_public_key_header}
-  DEPENDS ${VORLUME_SIGNING_KEY_FILE}
+  DEPENDS ${VORLUME_SIGNING_KEY_FILE} ${VORLUME_PACK_DEPENDS}
   VERBATIM)
 
 # ContainerPublicKey and ContainerPassPhrase for the programs. Link it after

@@ -7,6 +7,6 @@
 const TContainerKeys& BuiltInContainerKeys() {
     static const TContainerKeys keys{
         BuildSettings::ContainerPassPhrase,
-        {BuildSettings::ContainerPublicKeyModulus, BuildSettings::ContainerPublicKeyExponent}};
+        {BuildSettings::ContainerPublicKey.Modulus, BuildSettings::ContainerPublicKey.Exponent}};
     return keys;
 }

@@ -4,6 +4,7 @@
 #include "foundation/Unit_XmlNode.h"
 #include "packages/Unit_CarriedContainer.h"
 #include "packages/Unit_Customization.h"
+#include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Streams.h"
 #include "platform/Text.h"
@@ -111,6 +112,11 @@ void TInstallerLanguageHandler::LoadFromContainer(TCryptedResource& container) {
         language->LoadFromContainer(container);
         Languages.push_back(std::move(language));
     }
+}
+
+TInstallerLanguage* TInstallerLanguageHandler::Items(int32_t index) const {
+    if (index < 0 || index >= Count()) throw Exception("List index out of bounds (" + IntToStr(index) + ")");
+    return Languages[static_cast<size_t>(index)].get();
 }
 
 TInstallerLanguage* TInstallerLanguageHandler::FindById(uint8_t id) const {

@@ -65,7 +65,8 @@ public:
     void LoadFromContainer(TCryptedResource& container);
 
     int32_t Count() const { return static_cast<int32_t>(Languages.size()); }
-    TInstallerLanguage* Items(int32_t index) const { return Languages.at(static_cast<size_t>(index)).get(); }
+    // The language at a 0-based index; Exception when out of range.
+    TInstallerLanguage* Items(int32_t index) const;
     // The first language with that id; else the first language; null when empty.
     TInstallerLanguage* FindById(uint8_t id) const;
     // The id of the first language whose code is the user's language

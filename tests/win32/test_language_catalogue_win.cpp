@@ -153,6 +153,7 @@ TEST(LanguageCatalogue, ReadsTheListElementByElement) {
     EXPECT_EQ(handler.FindById(44), big);
     EXPECT_EQ(handler.FindById(99), handler.Items(0));  // unknown: the first
 
+    EXPECT_THROW(handler.Items(5), Exception);
     TInstallerLanguageHandler empty;
     EXPECT_EQ(empty.FindById(0), nullptr);
 }

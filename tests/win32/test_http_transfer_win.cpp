@@ -1,6 +1,7 @@
 // The updater's HTTP client against real servers on 127.0.0.1: a small
 // Python HTTP server with test routes and tinyproxy with basic
 // authentication, both started by http_servers.py for this suite.
+#include "HttpTestServers.h"
 #include "packages/Unit_HttpTransfer.h"
 #include "platform/Exceptions.h"
 
@@ -26,59 +27,24 @@ std::vector<uint8_t> Pattern(size_t n) {  // as the server's pattern()
 std::string Text(TMemoryStream& s) {
     return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
 }
-
-int PortOf(const std::string& json, const std::string& key) {
-    const size_t at = json.find("\"" + key + "\":");
-    return at == std::string::npos ? 0 : std::stoi(json.substr(at + key.size() + 3));
-}
 }  // namespace
 
 class HttpTransfer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // Wine starts the Linux python3 directly. The servers run while this
-        // process holds its control connection.
-        const std::string folder = "/tmp/vorlume-http-" + std::to_string(std::random_device()());
-        const std::string script = std::string(VORLUME_TEST_FIXTURES) + "/../win32/http_servers.py";
-        std::wstring command = L"/usr/bin/python3 ";
-        for (char c : script + " " + folder) command += static_cast<wchar_t>(c);
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &process)) << "python3 could not be started";
-        std::string ports;
-        for (int i = 0; i < 200 && ports.empty(); ++i) {
-            std::ifstream file("Z:" + folder + "/ports.json");
-            std::stringstream text;
-            text << file.rdbuf();
-            ports = text.str();
-            if (ports.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        ASSERT_FALSE(ports.empty()) << "the test servers did not start";
-        HttpPort = PortOf(ports, "http");
-        ProxyPort = PortOf(ports, "proxy");
-        ClosedPort = PortOf(ports, "closed");
-        WSADATA winsock;
-        WSAStartup(MAKEWORD(2, 2), &winsock);
-        Control = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<u_short>(PortOf(ports, "control")));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(connect(Control, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        Servers = std::make_unique<THttpTestServers>();
+        HttpPort = Servers->HttpPort;
+        ProxyPort = Servers->ProxyPort;
+        ClosedPort = Servers->ClosedPort;
     }
-    static void TearDownTestSuite() {
-        closesocket(Control);
-        WSACleanup();
-    }
+    static void TearDownTestSuite() { Servers.reset(); }
 
     static std::string Url(const std::string& pathAndQuery, int port = HttpPort) {
         return "http://127.0.0.1:" + std::to_string(port) + pathAndQuery;
     }
 
     static inline int HttpPort = 0, ProxyPort = 0, ClosedPort = 0;
-    static inline SOCKET Control = INVALID_SOCKET;
+    static inline std::unique_ptr<THttpTestServers> Servers;
     THttpTransfer Http;
 };
 

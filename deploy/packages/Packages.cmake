@@ -93,4 +93,12 @@ endif()
 if(TARGET vorlume-tests)
   add_dependencies(vorlume-tests vorlume_packages)
   target_compile_definitions(vorlume-tests PRIVATE VORLUME_PACKAGES_BUILD_DIR="${VORLUME_PACKAGES_BUILD_DIR}")
+  # and carry them as resources, as the wizard does; they read the wizard's own.
+  target_include_directories(vorlume-tests PRIVATE ${VORLUME_PACKAGES_BUILD_DIR})
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/win32/resources.rc TARGET_DIRECTORY vorlume-tests
+                              PROPERTIES OBJECT_DEPENDS "${package_files}")
+  if(TARGET vorlume-setup)
+    add_dependencies(vorlume-tests vorlume-setup)
+    target_compile_definitions(vorlume-tests PRIVATE VORLUME_SETUP_EXE="$<TARGET_FILE:vorlume-setup>")
+  endif()
 endif()

@@ -92,7 +92,8 @@ endif()
 # The Windows tests open the built packages.
 if(TARGET vorlume-tests)
   add_dependencies(vorlume-tests vorlume_packages)
-  target_compile_definitions(vorlume-tests PRIVATE VORLUME_PACKAGES_BUILD_DIR="${VORLUME_PACKAGES_BUILD_DIR}")
+  target_compile_definitions(vorlume-tests PRIVATE VORLUME_PACKAGES_BUILD_DIR="${VORLUME_PACKAGES_BUILD_DIR}"
+                             VORLUME_UPDATE_SERVER_DATA="${VORLUME_UPDATE_SERVER_DATA}")
   # and carry them as resources, as the wizard does; they read the wizard's own.
   target_include_directories(vorlume-tests PRIVATE ${VORLUME_PACKAGES_BUILD_DIR})
   set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/win32/resources.rc TARGET_DIRECTORY vorlume-tests

@@ -1,0 +1,62 @@
+// The choices of one installation: language, scope, directory, start-menu and
+// file-type options, proxy and install options. Finds the settings of an
+// earlier installation, proposes defaults, owns the update client of the last
+// connection step and stores the settings in the registry and in
+// "install.dat". Windows only.
+#pragma once
+
+#include "platform/Events.h"
+#include "platform/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TInstallerLanguage;
+
+class TVorlumeInstallerSettings : public TObject {
+public:
+    explicit TVorlumeInstallerSettings(int32_t category);
+    ~TVorlumeInstallerSettings() override;
+    TVorlumeInstallerSettings(const TVorlumeInstallerSettings&) = delete;
+    TVorlumeInstallerSettings& operator=(const TVorlumeInstallerSettings&) = delete;
+
+    // Takes over the settings of an earlier installation: the registry of both
+    // scopes (the current user's wins), then "install.dat" in the directory it
+    // names. Raises on failure, keeping what was read before.
+    void Load();
+    // Appends the option names of "InstallOptions_<category>" of both scopes.
+    void LoadInstallOptions();
+    // Takes over the system's proxy when one is configured; never raises.
+    void DetectProxy();
+    // Writes the registry values and "install.dat"; false after a failure,
+    // which is reported through progress when progress and language are set.
+    bool Save(const TInstallProgressEvent& progress, TInstallerLanguage* language);
+    // Base folders for the proposed installation directory, each with a
+    // trailing delimiter, or empty.
+    std::string AppDataFolder() const;
+    std::string ProgramFilesFolder() const;
+
+    std::string InstallTypeValueName() const;
+    std::string InstallPathValueName() const;
+    std::string UninstallKeyName() const;
+
+    uint8_t LanguageId = 0;
+    bool NoAdminRights = false;
+    bool PerUser = false;
+    std::string ProxyServer;
+    int32_t ProxyPort = 3128;
+    std::string ProxyUser;
+    std::string ProxyPassword;  // in clear text in memory only
+    bool UseProxy = false;
+    // 0 nothing prepared, 1 connected directly, 2 through the proxy,
+    // 3 carried packages prepared, 4 failed.
+    uint8_t ConnectionState = 0;
+    int32_t Category = 0;
+    std::string InstallPath;  // with a trailing delimiter once set
+    std::string ErrorText;
+    bool CreateStartMenu = true;
+    bool LinkSTLFiles = true;
+    std::vector<std::string> InstallOptions;
+};

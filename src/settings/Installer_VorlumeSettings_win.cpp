@@ -1,0 +1,182 @@
+#include "settings/Installer_VorlumeSettings.h"
+
+#include "BuildSettings.h"
+#include "foundation/Unit_XmlNode.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/Registry.h"
+#include "platform/ShellFolders.h"
+#include "platform/Text.h"
+#include "settings/Installer_PasswordCipher.h"
+#include "settings/Installer_Language.h"
+#include "settings/Installer_SystemProxy.h"
+#include "settings/Unit_UniCode.h"
+
+namespace {
+constexpr const char* kSettingsKey = "Software\\Vorlume";
+constexpr const char* kSettingsFile = "install.dat";
+
+bool IsAsciiAlphanumeric(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The folder with a trailing delimiter; empty stays empty.
+std::string FolderWithDelimiter(const std::string& folder) {
+    return folder.empty() ? folder : IncludeTrailingPathDelimiter(folder);
+}
+
+// The language number the installed product reads.
+int32_t ProductLanguageNumber(uint8_t languageId) {
+    if (languageId == 0) return 2;
+    if (languageId == 1) return 1;
+    return languageId + 1;
+}
+}  // namespace
+
+TVorlumeInstallerSettings::TVorlumeInstallerSettings(int32_t category) : Category(category) {
+    try {
+        NoAdminRights = !IsUserAdmin();
+    } catch (...) {
+        NoAdminRights = false;
+    }
+}
+
+TVorlumeInstallerSettings::~TVorlumeInstallerSettings() = default;
+
+std::string TVorlumeInstallerSettings::InstallTypeValueName() const { return "Install_Type_" + IntToStr(Category); }
+std::string TVorlumeInstallerSettings::InstallPathValueName() const { return "Install_Path_" + IntToStr(Category); }
+std::string TVorlumeInstallerSettings::UninstallKeyName() const { return "vorlume_" + IntToStr(Category); }
+
+void TVorlumeInstallerSettings::Load() {
+    std::string dir;
+    {
+        TRegistry reg;
+        for (TRootKey root : {TRootKey::LocalMachine, TRootKey::CurrentUser}) {
+            reg.SetRootKey(root);
+            if (!reg.OpenKeyReadOnly(kSettingsKey)) continue;
+            if (reg.ValueExists(InstallTypeValueName())) PerUser = reg.ReadInteger(InstallTypeValueName()) != 0;
+            if (reg.ValueExists(InstallPathValueName())) dir = reg.ReadString(InstallPathValueName());
+            reg.CloseKey();
+        }
+    }
+    if (dir.empty()) return;
+    InstallPath = IncludeTrailingPathDelimiter(dir);
+
+    TUniCodeFileStream stream(InstallPath + kSettingsFile, fmOpenRead | fmShareDenyWrite);
+    TXMLFile document(stream, stream.GetSize(), false, true);
+    TXMLNode& root = *document.Root();
+    auto text = [&root](const char* name, auto apply) {
+        if (TXMLNode* node = root.FindChild(name, false)) apply(node->Value);
+    };
+    auto flag = [&text](const char* name, bool& field) {
+        text(name, [&field](const std::string& value) { field = StrToInt(value) != 0; });
+    };
+    text("language", [this](const std::string& v) { LanguageId = static_cast<uint8_t>(StrToInt(v) & 0xFF); });
+    flag("type", PerUser);
+    text("proxyserver", [this](const std::string& v) { ProxyServer = v; });
+    text("proxyuser", [this](const std::string& v) { ProxyUser = v; });
+    text("proxypassword", [this](const std::string& v) {
+        try {
+            ProxyPassword = v.empty() ? "" : PasswordCipher::Decode(v, BuildSettings::SettingsFilePassPhrase);
+        } catch (const EConvertError&) {
+            ProxyPassword.clear();
+        }
+    });
+    text("proxyport", [this](const std::string& v) { ProxyPort = StrToInt(v); });
+    flag("useproxy", UseProxy);
+    flag("createstartmenu", CreateStartMenu);
+    flag("linkstlfiles", LinkSTLFiles);
+}
+
+void TVorlumeInstallerSettings::LoadInstallOptions() {
+    const std::string name = "InstallOptions_" + IntToStr(Category);
+    std::string text;
+    {
+        TRegistry reg;
+        for (TRootKey root : {TRootKey::LocalMachine, TRootKey::CurrentUser}) {
+            reg.SetRootKey(root);
+            if (!reg.OpenKeyReadOnly(kSettingsKey)) continue;
+            if (reg.ValueExists(name)) text += reg.ReadString(name) + ",";
+            reg.CloseKey();
+        }
+    }
+    std::string token;
+    for (char c : text) {
+        if (IsAsciiAlphanumeric(c)) {
+            token += c;
+        } else if (c == ',') {
+            if (!token.empty()) InstallOptions.push_back(token);
+            token.clear();
+        }
+    }
+}
+
+void TVorlumeInstallerSettings::DetectProxy() {
+    try {
+        std::string server;
+        int32_t port = 0;
+        bool enabled = false;
+        if (GetSystemProxy(server, port, enabled)) {
+            ProxyServer = server;
+            ProxyPort = port;
+            UseProxy = enabled;
+        }
+    } catch (...) {
+        // The fields stay as they were.
+    }
+}
+
+bool TVorlumeInstallerSettings::Save(const TInstallProgressEvent& progress, TInstallerLanguage* language) {
+    const bool report = progress && language != nullptr;
+    try {
+        if (report) progress(100, language->GetString("INSTALLATION_SAVESETTINGS"));
+
+        TRegistry reg;
+        reg.SetRootKey(PerUser ? TRootKey::CurrentUser : TRootKey::LocalMachine);
+        if (reg.OpenKey(kSettingsKey, true)) {
+            reg.WriteInteger(InstallTypeValueName(), PerUser ? 1 : 0);
+            reg.WriteString(InstallPathValueName(), InstallPath);
+            reg.WriteInteger("UseProxy", UseProxy ? 1 : 0);
+            reg.WriteString("ProxyServer", ProxyServer);
+            reg.WriteInteger("ProxyPort", ProxyPort);
+            reg.WriteInteger("ProxyAuth", ProxyUser.empty() ? 0 : 1);
+            reg.WriteString("ProxyUsername", ProxyUser);
+            reg.WriteString("ProxyPassword", PasswordCipher::Encode(ProxyPassword, BuildSettings::SettingsPassPhrase));
+            reg.CloseKey();
+        }
+        reg.SetRootKey(TRootKey::CurrentUser);
+        if (reg.OpenKey(kSettingsKey, true)) {
+            reg.WriteInteger("Language", ProductLanguageNumber(LanguageId));
+            reg.WriteInteger("CheckForSTLLink", 0);
+            reg.CloseKey();
+        }
+
+        TXMLFile document(true);
+        TXMLNode& root = *document.Root();
+        root.SetInteger("category", Category);
+        root.SetInteger("language", LanguageId);
+        root.SetInteger("type", PerUser ? 1 : 0);
+        root.SetString("proxyserver", ProxyServer, false);
+        root.SetInteger("proxyport", ProxyPort);
+        root.SetString("proxyuser", ProxyUser, false);
+        root.SetString("proxypassword", PasswordCipher::Encode(ProxyPassword, BuildSettings::SettingsFilePassPhrase), false);
+        root.SetInteger("useproxy", UseProxy ? 1 : 0);
+        root.SetInteger("createstartmenu", CreateStartMenu ? 1 : 0);
+        root.SetInteger("linkstlfiles", LinkSTLFiles ? 1 : 0);
+        ForceDirectoriesUTF8(InstallPath);
+        document.SaveToFile(InstallPath + kSettingsFile, true);
+        return true;
+    } catch (const std::exception& e) {
+        if (report) progress(100, e.what());
+        return false;
+    }
+}
+
+std::string TVorlumeInstallerSettings::AppDataFolder() const {
+    return FolderWithDelimiter(GetShellFolder(csidlAppData, "AppData"));
+}
+
+std::string TVorlumeInstallerSettings::ProgramFilesFolder() const {
+    return FolderWithDelimiter(GetFolderPath(csidlProgramFiles));
+}

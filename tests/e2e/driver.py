@@ -1,0 +1,300 @@
+"""Drives vorlume-setup.exe under Wine on an Xvfb display of its own, as a
+person would: it finds the wizard window by its title, clicks controls where
+the window layout puts them, types into edits and waits for what the window
+shows. The controls' texts, states and list lines are read from outside with
+vorlume-e2e-probe.exe (the window system's view of the windows); the program
+itself has no test hooks.
+
+A screenshot of the window is saved for every page passed, and of the whole
+screen when a wait fails."""
+import json
+import os
+import re
+import shutil
+import subprocess
+import time
+import xml.etree.ElementTree as ET
+
+ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+LAYOUT = os.path.join(ROOT, "resources", "Installer_Main.xml")
+ENGLISH = os.path.join(ROOT, "resources", "INSTALLER_ENGLISH.txt")
+PROBE = os.path.join(ROOT, "build", "win32", "tests", "vorlume-e2e-probe.exe")
+
+# The window's title: the English installer title, or the layout's caption
+# while no language has been applied.
+TITLE = re.compile(r"^vorlume (Installer|installation)$")
+
+
+class Failure(Exception):
+    pass
+
+
+def english_texts():
+    """The English string table: key -> text."""
+    texts = {}
+    with open(ENGLISH, encoding="utf-8-sig") as f:
+        for line in f:
+            key, sep, value = line.rstrip("\r\n").partition("=")
+            if sep:
+                texts[key.strip().upper()] = value.strip()
+    return texts
+
+
+class Layout:
+    """Control bounds from the window layout, as offsets in the client area of
+    the top-level window. A tab sheet's own offset inside the page control
+    comes from the tab control's display area, which the layout does not hold;
+    it is measured once on the running window (sheet_origin)."""
+
+    def __init__(self, path=LAYOUT):
+        self.controls = {}  # name -> (class, sheet name or None, rect relative to sheet or form)
+        self.sheets = []    # tab sheet names in layout order
+        self._walk(ET.parse(path).getroot(), 0, 0, None)
+
+    def _walk(self, node, left, top, sheet):
+        for child in node.findall("control"):
+            name, cls = child.get("name"), child.get("class")
+            if cls == "TTabSheet":
+                self.sheets.append(name)
+                self.controls[name] = (cls, None, None)
+                self._walk(child, 0, 0, name)
+                continue
+            x, y, w, h = (int(v) for v in child.get("Bounds", "0,0,0,0").split(","))
+            self.controls[name] = (cls, sheet, (left + x, top + y, w, h))
+            self._walk(child, left + x, top + y, sheet)
+
+
+class Wizard:
+    def __init__(self, exe, prefix, shots, env=None):
+        self.exe, self.prefix, self.shots = exe, prefix, shots
+        self.layout = Layout()
+        self.texts = english_texts()
+        self.env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", LC_ALL="C", LANG="C",
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+                        VORLUME_PLACEHOLDER_QUIET="1")
+        self.env.update(env or {})
+        self.xvfb = self.app = None
+        self.window = None
+        self.hwnd = None
+        self.title = None
+        self.shot_count = 0
+        os.makedirs(shots, exist_ok=True)
+
+    # -- processes ---------------------------------------------------------
+    def start(self, timeout=60):
+        display = self._free_display()
+        self.xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env["DISPLAY"] = display
+        self._wait(lambda: os.path.exists("/tmp/.X11-unix/X" + display[1:]), 10, "Xvfb")
+        self.app = subprocess.Popen(["wine", self.exe], env=self.env, cwd=os.path.dirname(self.exe),
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def found():
+            for w in self._x("search", "--onlyvisible", "--name", "vorlume").split():
+                name = self._x("getwindowname", w).strip()
+                if TITLE.match(name):
+                    self.window, self.title = w, name
+                    return True
+            return False
+        self._wait(found, timeout, "the wizard window")
+        self._x("windowfocus", self.window)
+        self._wait(lambda: self.windows(), timeout, "the wizard's controls")
+        return self
+
+    def stop(self):
+        if self.app and self.app.poll() is None:
+            subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
+            try:
+                self.app.wait(10)
+            except subprocess.TimeoutExpired:
+                self.app.kill()
+        subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL)
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait(10)
+
+    def wait_exit(self, timeout=30):
+        """The program ends by itself (the user left the wizard)."""
+        self._wait(lambda: self.app.poll() is not None, timeout, "the program to end")
+        subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL)
+
+    @staticmethod
+    def _free_display():
+        for n in range(120, 400):
+            if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
+                return ":%d" % n
+        raise Failure("no free X display")
+
+    def _x(self, *args):
+        r = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=20)
+        return r.stdout
+
+    def wine(self, *args, check=True):
+        r = subprocess.run(["wine", *args], env=self.env, capture_output=True, timeout=60)
+        if check and r.returncode != 0:
+            raise Failure("wine %s: exit %d %s" % (" ".join(args), r.returncode, r.stderr.decode(errors="replace")))
+        return r.stdout.decode("utf-8", errors="replace")
+
+    def _wait(self, predicate, timeout, what):
+        end = time.monotonic() + timeout
+        while True:
+            if predicate():
+                return
+            if time.monotonic() > end:
+                self.fail("timed out after %ds waiting for %s" % (timeout, what))
+            time.sleep(0.25)
+
+    # -- what the window shows -----------------------------------------------
+    def _probe(self, *args):
+        out = subprocess.run(["wine", PROBE, *args], env=self.env, capture_output=True, timeout=30)
+        return [json.loads(line) for line in out.stdout.decode("utf-8").splitlines() if line.startswith("{")]
+
+    def windows(self, top=None):
+        """The wizard's windows (or those below another top-level window)."""
+        if top is None:
+            if self.hwnd is None:
+                for t in self._probe("toplevels"):
+                    if t["title"] == self.title:
+                        tree = self._probe("windows", "#%d" % t["hwnd"])
+                        if any(w["class"].lower() == "systabcontrol32" for w in tree):
+                            self.hwnd = t["hwnd"]
+                            return tree
+                return []
+            top = self.hwnd
+        return self._probe("windows", "#%d" % top)
+
+    def message_box_open(self):
+        return any(t["class"] == "#32770" for t in self._probe("toplevels"))
+
+    def message_box(self, timeout=30):
+        """The message box the program shows: its text, its OK button and
+        its X window."""
+        found = {}
+
+        def shown():
+            for t in self._probe("toplevels"):
+                if t["class"] == "#32770":
+                    tree = self.windows(t["hwnd"])
+                    buttons = [w for w in tree if w["class"].lower() == "button" and w["visible"]]
+                    texts = [w["text"] for w in tree if w["class"].lower() == "static" and w["text"]]
+                    xwindows = [x for x in self._x("search", "--onlyvisible", "--name", "^%s$" % re.escape(t["title"])).split()
+                                if x != self.window]
+                    if buttons and xwindows:
+                        found.update(text="\n".join(texts), ok=buttons[0], xwindow=xwindows[0])
+                        return True
+            return False
+        self._wait(shown, timeout, "a message box")
+        return found
+
+    def _sheet_windows(self, windows):
+        tab = next(w for w in windows if w["class"].lower() == "systabcontrol32")
+        sheets = [w for w in windows if w["parent"] == tab["hwnd"] and w["class"] == "VorlumeControl"]
+        if len(sheets) != len(self.layout.sheets):
+            self.fail("the page control has %d pages, the layout %d" % (len(sheets), len(self.layout.sheets)))
+        return dict(zip(self.layout.sheets, sheets))
+
+    def page(self, windows=None):
+        """The tab sheet shown, by its layout name."""
+        windows = windows if windows is not None else self.windows()
+        if not windows:
+            return None
+        shown = [name for name, w in self._sheet_windows(windows).items() if w["visible"]]
+        return shown[0] if len(shown) == 1 else None
+
+    def control(self, name, windows=None):
+        """The window of a layout control: the one inside its tab sheet whose
+        position is where the layout puts it."""
+        windows = windows if windows is not None else self.windows()
+        cls, sheet, rect = self.layout.controls[name]
+        if cls == "TTabSheet":
+            return self._sheet_windows(windows)[name]
+        ox, oy = 0, 0
+        scope = None
+        if sheet:
+            sw = self._sheet_windows(windows)[sheet]
+            ox, oy = sw["rect"][0], sw["rect"][1]
+            scope = self._descendants(windows, sw["hwnd"])
+        want = [rect[0] + ox, rect[1] + oy, rect[2], rect[3]]
+        for w in scope if scope is not None else windows:
+            if w["rect"] == want and w["class"] not in ("SysHeader32", "msctls_updown32"):
+                return w
+        self.fail("no window for %s at %s" % (name, want))
+
+    @staticmethod
+    def _descendants(windows, hwnd):
+        inside, result = {hwnd}, []
+        for w in windows:  # parents come before their children
+            if w["parent"] in inside:
+                inside.add(w["hwnd"])
+                result.append(w)
+        return result
+
+    def text(self, key):
+        return self.texts[key]
+
+    # -- acting ----------------------------------------------------------------
+    def click(self, name, offset=None):
+        w = self.control(name)
+        if not (w["visible"] and w["enabled"]):
+            self.fail("%s cannot be clicked (visible %s, enabled %s)" % (name, w["visible"], w["enabled"]))
+        x, y, width, height = w["rect"]
+        dx, dy = offset if offset else (width // 2, height // 2)
+        self._x("mousemove", "--window", self.window, str(x + dx), str(y + dy))
+        self._x("click", "1")
+        time.sleep(0.3)
+
+    def click_at(self, rect, window=None):
+        x, y, width, height = rect
+        self._x("mousemove", "--window", window or self.window, str(x + width // 2), str(y + height // 2))
+        self._x("click", "1")
+        time.sleep(0.3)
+
+    def type_into(self, name, text):
+        """Replaces an edit's text by typing, as a user selects it and types."""
+        self.click(name)
+        self._x("key", "--clearmodifiers", "End", "shift+Home", "BackSpace")
+        if text:
+            self._x("type", "--delay", "15", "--clearmodifiers", text)
+        self._wait(lambda: self.control(name)["text"] == text, 10, "%s to read %r" % (name, text))
+
+    def check(self, name, checked):
+        if (self.control(name).get("checked") == 1) != checked:
+            self.click(name, offset=(7, 8))  # the box itself
+        self._wait(lambda: (self.control(name).get("checked") == 1) == checked, 10,
+                   "%s to be %s" % (name, "checked" if checked else "unchecked"))
+
+    def wait_page(self, sheet, timeout=30):
+        self._wait(lambda: self.page() == sheet, timeout, "the page %s (shown: %s)" % (sheet, self.page()))
+        time.sleep(0.3)
+        self.screenshot(sheet)
+
+    def wait_for(self, predicate, timeout, what):
+        self._wait(predicate, timeout, what)
+
+    def screenshot(self, label, window=None):
+        self.shot_count += 1
+        path = os.path.join(self.shots, "%02d-%s.png" % (self.shot_count, label))
+        subprocess.run(["import", "-window", window or self.window or "root", path], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        return path
+
+    def fail(self, message):
+        path = None
+        if self.xvfb:
+            path = os.path.join(self.shots, "failure.png")
+            subprocess.run(["import", "-window", "root", path], env=self.env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        raise Failure(message + ("; screenshot " + path if path else ""))
+
+
+def fresh_prefix(prefix):
+    """A new Wine prefix (about ten seconds)."""
+    if os.path.exists(prefix):
+        shutil.rmtree(prefix)
+    os.makedirs(prefix)
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
+               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+    env.pop("DISPLAY", None)
+    subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    subprocess.run(["wineserver", "-w"], env=env, check=True)

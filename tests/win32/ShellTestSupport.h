@@ -3,6 +3,7 @@
 // and removing it again afterwards.
 #pragma once
 
+#include "platform/Com.h"
 #include "platform/Handles.h"
 #include "platform/Text.h"
 #include "platform/WideText.h"
@@ -13,6 +14,7 @@
 #include <shlobj.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,8 +120,11 @@ inline std::string ShellFolder(int csidl) {
 // COM on the test's thread, as the wizard has it on its GUI thread.
 class TComTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
-    void TearDown() override { CoUninitialize(); }
+    void SetUp() override { FCom = std::make_unique<TComApartment>(); }
+    void TearDown() override { FCom.reset(); }
+
+private:
+    std::unique_ptr<TComApartment> FCom;
 };
 
 }  // namespace shelltest

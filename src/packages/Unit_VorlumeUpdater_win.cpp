@@ -27,14 +27,15 @@ std::string EncodeQueryValue(const std::string& value) {
     return result;
 }
 
-// Raises unless the request brought a complete answer with a 2xx status.
+// Raises unless the request brought a complete answer with a 2xx status. A
+// connection closed before a status line counts as no answer.
 void CheckAnswer(THttpTransfer& http, bool complete, const std::string& what) {
-    if (!complete) {
+    const int32_t status = http.ResultCode();
+    if (!complete || status < 100) {
         const std::string& reason = http.ResultReason();
         throw Exception(what + " could not be fetched from the update server: " +
-                        (reason.empty() ? std::string("no answer") : reason));
+                        (reason.empty() ? std::string("the connection ended without an answer") : reason));
     }
-    const int32_t status = http.ResultCode();
     if (status < 200 || status > 299)
         throw Exception(what + " could not be fetched from the update server: it answered with status " +
                         IntToStr(status));

@@ -5,6 +5,7 @@
 // "install.dat". Windows only.
 #pragma once
 
+#include "BuildSettings.h"
 #include "platform/Events.h"
 #include "platform/Object.h"
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 class TInstallerLanguage;
+class TVorlumeUpdater;
 
 class TVorlumeInstallerSettings : public TObject {
 public:
@@ -30,9 +32,19 @@ public:
     void LoadInstallOptions();
     // Takes over the system's proxy when one is configured; never raises.
     void DetectProxy();
+    // Prepare a new updater: online (state 1, or 2 through the proxy) with
+    // the update server at serverUrl, or over the carried packages (state 3);
+    // state 4 with the failure's message in ErrorText. Never raise.
+    void TestConnection(const std::string& serverUrl = BuildSettings::UpdateServerUrl);
+    void PrepareOffline();
     // Writes the registry values and "install.dat"; false after a failure,
     // which is reported through progress when progress and language are set.
     bool Save(const TInstallProgressEvent& progress, TInstallerLanguage* language);
+    // Start-menu entries, file types, URL protocol and uninstall entry of the
+    // installed product; what lands in the start menu is added to the
+    // updater's additional files. Reports nothing and raises nothing.
+    void RegisterShellIntegration(TInstallerLanguage* language);
+
     // Base folders for the proposed installation directory, each with a
     // trailing delimiter, or empty.
     std::string AppDataFolder() const;
@@ -54,9 +66,13 @@ public:
     // 3 carried packages prepared, 4 failed.
     uint8_t ConnectionState = 0;
     int32_t Category = 0;
+    std::unique_ptr<TVorlumeUpdater> Updater;
     std::string InstallPath;  // with a trailing delimiter once set
     std::string ErrorText;
     bool CreateStartMenu = true;
     bool LinkSTLFiles = true;
     std::vector<std::string> InstallOptions;
+
+private:
+    void PrepareUpdater(bool embedded, const std::string& serverUrl);
 };

@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "foundation/Unit_XmlNode.h"
+#include "packages/Unit_VorlumeUpdater.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -12,6 +13,7 @@
 #include "settings/Installer_Language.h"
 #include "settings/Installer_SystemProxy.h"
 #include "settings/Unit_UniCode.h"
+#include "shell/Installer_ShellIntegration.h"
 
 namespace {
 constexpr const char* kSettingsKey = "Software\\Vorlume";
@@ -127,6 +129,32 @@ void TVorlumeInstallerSettings::DetectProxy() {
     }
 }
 
+void TVorlumeInstallerSettings::PrepareUpdater(bool embedded, const std::string& serverUrl) {
+    Updater.reset();
+    ErrorText.clear();
+    try {
+        if (embedded)
+            Updater = std::make_unique<TVorlumeUpdater>(Category, true, "", 80, "", "", true);
+        else if (UseProxy)
+            Updater = std::make_unique<TVorlumeUpdater>(Category, true, ProxyServer, ProxyPort, ProxyUser,
+                                                        ProxyPassword, false, serverUrl);
+        else
+            Updater = std::make_unique<TVorlumeUpdater>(Category, true, "", ProxyPort, "", "", false, serverUrl);
+        for (const std::string& option : InstallOptions) Updater->AddOption(option);
+        Updater->LoadPackageList();
+        if (!embedded) Updater->QueryServer(0);
+        ConnectionState = embedded ? 3 : UseProxy ? 2 : 1;
+    } catch (const std::exception& e) {
+        ConnectionState = 4;
+        ErrorText = e.what();
+        Updater.reset();
+    }
+}
+
+void TVorlumeInstallerSettings::TestConnection(const std::string& serverUrl) { PrepareUpdater(false, serverUrl); }
+
+void TVorlumeInstallerSettings::PrepareOffline() { PrepareUpdater(true, BuildSettings::UpdateServerUrl); }
+
 bool TVorlumeInstallerSettings::Save(const TInstallProgressEvent& progress, TInstallerLanguage* language) {
     const bool report = progress && language != nullptr;
     try {
@@ -171,6 +199,23 @@ bool TVorlumeInstallerSettings::Save(const TInstallProgressEvent& progress, TIns
         if (report) progress(100, e.what());
         return false;
     }
+}
+
+void TVorlumeInstallerSettings::RegisterShellIntegration(TInstallerLanguage* language) {
+    TShellIntegration integration;
+    integration.InstallPath = InstallPath;
+    integration.Category = Category;
+    integration.UninstallKeyName = UninstallKeyName();
+    integration.PerUser = PerUser;
+    integration.CreateStartMenu = CreateStartMenu;
+    integration.LinkSTLFiles = LinkSTLFiles;
+    integration.LanguageId = LanguageId;
+    if (language != nullptr)
+        integration.GetString = [language](const std::string& key) { return language->GetString(key); };
+    // What the start menu receives is recorded in the install state.
+    if (Updater)
+        integration.AddFile = [this](const std::string& path) { Updater->AdditionalFiles.push_back(path); };
+    RunShellIntegration(integration);
 }
 
 std::string TVorlumeInstallerSettings::AppDataFolder() const {

@@ -5,6 +5,7 @@
 
 #include "TempDirectory.h"
 #include "platform/Exceptions.h"
+#include "platform/Events.h"
 #include "platform/Streams.h"
 #include "settings/Installer_Language.h"
 #include "settings/Unit_UniCode.h"

@@ -3,7 +3,9 @@
 #include "BuildSettings.h"
 #include "SavedRegistryValues.h"
 #include "TempDirectory.h"
+#include "UpdaterTestSupport.h"
 #include "foundation/Unit_XmlNode.h"
+#include "packages/Unit_VorlumeUpdater.h"
 #include "platform/Exceptions.h"
 #include "platform/Process.h"
 #include "settings/Installer_Language.h"
@@ -110,6 +112,7 @@ TEST_F(InstallerSettings, NewSettingsHoldTheDefaultsAndDerivedNames) {
     EXPECT_FALSE(settings.UseProxy);
     EXPECT_EQ(settings.ConnectionState, 0);
     EXPECT_EQ(settings.Category, kCategory);
+    EXPECT_EQ(settings.Updater, nullptr);
     EXPECT_EQ(settings.InstallPath, "");
     EXPECT_EQ(settings.ErrorText, "");
     EXPECT_TRUE(settings.CreateStartMenu);
@@ -289,12 +292,8 @@ void Fill(TVorlumeInstallerSettings& settings, const std::string& installPath) {
     settings.LinkSTLFiles = true;
 }
 
-struct TProgressLog {
-    TInstallProgressEvent Event() {
-        return [this](int32_t percent, const std::string& message) { Lines.push_back(IntToStr(percent) + " " + message); };
-    }
-    std::vector<std::string> Lines;
-};
+using updater_test::TProgressLog;
+using TCalls = std::vector<std::pair<int32_t, std::string>>;
 
 TEST_F(InstallerSettings, SaveWritesTheRegistryAndReplacesInstallDat) {
     const std::string dir = Temp / "a\\b\\";  // parents missing
@@ -305,7 +304,7 @@ TEST_F(InstallerSettings, SaveWritesTheRegistryAndReplacesInstallDat) {
     TProgressLog progress;
 
     ASSERT_TRUE(settings.Save(progress.Event(), &language));
-    EXPECT_EQ(progress.Lines, std::vector<std::string>{"100 Saving the settings"});
+    EXPECT_EQ(progress.Calls, (TCalls{{100, "Saving the settings"}}));
 
     const HKEY machine = HKEY_LOCAL_MACHINE, user = HKEY_CURRENT_USER;
     EXPECT_EQ(GetInteger(machine, "Install_Type_4711"), 0);
@@ -411,7 +410,7 @@ TEST_F(InstallerSettings, ASaveThatFailsReportsLastAndKeepsTheRegistryValues) {
         language.SetString("INSTALLATION_SAVESETTINGS", "Saving");
         TProgressLog progress;
         EXPECT_FALSE(settings.Save(progress.Event(), &language));
-        EXPECT_EQ(progress.Lines, (std::vector<std::string>{"100 Saving", "100 " + c.Message}));
+        EXPECT_EQ(progress.Calls, (TCalls{{100, "Saving"}, {100, c.Message}}));
         EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, "Install_Path_4711"), c.InstallPath);
         EXPECT_EQ(GetInteger(HKEY_LOCAL_MACHINE, "ProxyPort"), 8080);
         EXPECT_EQ(GetInteger(HKEY_CURRENT_USER, "Language"), 6);

@@ -102,6 +102,17 @@ class Wizard:
         self._wait(lambda: self.windows(), timeout, "the wizard's controls")
         return self
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, error, trace):
+        """Stops the program; a failure leaves a screenshot of the screen."""
+        if error is not None and self.xvfb and not isinstance(error, Failure):
+            self.screenshot("failure", window="root")
+        elif isinstance(error, Failure) and "screenshot" not in str(error) and self.xvfb:
+            error.args = (str(error) + "; screenshot " + self.screenshot("failure", window="root"),)
+        self.stop()
+
     def stop(self):
         if self.app and self.app.poll() is None:
             subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)

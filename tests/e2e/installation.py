@@ -2,8 +2,11 @@
 the Wine prefix, registry values through `wine reg query`, shell links through
 vorlume-e2e-probe.exe and the launch record of the installed placeholder
 programs."""
+import base64
+import hashlib
 import os
 import re
+import subprocess
 import xml.etree.ElementTree as ET
 
 from driver import PROBE, ROOT, Failure
@@ -27,6 +30,27 @@ def expect(condition, message):
 def expect_equal(actual, wanted, what):
     if actual != wanted:
         raise Failure("%s: %r, expected %r" % (what, actual, wanted))
+
+
+def build_setting(name):
+    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(name + ":"):
+                return line.rstrip("\n").split("=", 1)[1]
+    raise Failure("the build has no setting " + name)
+
+
+def decipher_password(text, passphrase):
+    """A stored proxy password in the clear: Base64, then AES-128 ECB under
+    the MD5 of the pass phrase; the last block's last byte counts its bytes."""
+    data = base64.b64decode(text, validate=True)
+    expect(data and len(data) % 16 == 0, "stored password %r is not whole cipher blocks" % text)
+    key = hashlib.md5(passphrase.encode()).hexdigest()
+    plain = subprocess.run(["openssl", "enc", "-d", "-aes-128-ecb", "-K", key, "-nopad"], input=data,
+                           capture_output=True, check=True).stdout
+    count = plain[-1]
+    expect(count < 16, "stored password %r has a bad final block" % text)
+    return (plain[:-16] + plain[-16:][:count]).decode("utf-8")
 
 
 class Installation:
@@ -159,11 +183,11 @@ class Installation:
             "Install_Type_51": 1 if per_user else 0, "Install_Path_51": directory,
             "UseProxy": proxy["use"], "ProxyServer": proxy["server"], "ProxyPort": proxy["port"],
             "ProxyAuth": 1 if proxy["user"] else 0, "ProxyUsername": proxy["user"]})
-        password = stored.get("ProxyPassword", ("", ""))[1]
-        expect(re.fullmatch(r"[A-Za-z0-9+/]{22}==|([A-Za-z0-9+/]{4})+", password) and len(password) % 4 == 0
-               and password != proxy.get("password"), "ProxyPassword is not stored enciphered: %r" % password)
-        expect(settings["proxypassword"] != proxy.get("password") and settings["proxypassword"],
-               "install.dat proxypassword is not enciphered")
+        expect_equal(stored.get("ProxyPassword", ("", ""))[0], "REG_SZ", "ProxyPassword type")
+        expect_equal(decipher_password(stored["ProxyPassword"][1], build_setting("VORLUME_SETTINGS_PASSPHRASE")),
+                     proxy.get("password", ""), "ProxyPassword deciphered")
+        expect_equal(decipher_password(settings["proxypassword"], build_setting("VORLUME_SETTINGS_FILE_PASSPHRASE")),
+                     proxy.get("password", ""), "install.dat proxypassword deciphered")
         self.expect_values("HKCU\\Software\\Vorlume", {
             "Language": {0: 2, 1: 1}.get(language_id, language_id + 1), "CheckForSTLLink": 0})
 

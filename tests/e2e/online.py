@@ -70,7 +70,7 @@ def server_data(work):
     packages[5105] = {"lib\\extra-profiles.xml": os.path.join(extra, "extra-profiles.xml")}
     pack(os.path.join(data, "packages", "5100.dat"), packages[5100])
     pack(os.path.join(data, "packages", "5105.dat"), packages[5105])
-    versions = dict(CARRIED_VERSIONS, **{5100: 7, 5105: 1})
+    versions = {**CARRIED_VERSIONS, 5100: 7, 5105: 1}
     names = {5100: "program files", 5101: "libraries", 5102: "uninstaller", 5103: "updater", 5104: "samples",
              5105: "extra profiles"}
     flags = {5103: 1}
@@ -149,6 +149,7 @@ def connection_page(w, services):
     w.type_into("Edit_ProxyPort", str(services.proxy_port))
     w.type_into("Edit_ProxyUser", PROXY_USER)
     w.type_into("Edit_ProxyPassword", "wrong")
+    w.screenshot("proxy-entered")
     w.click("Button_TestConnection")
     message_box(w, "CONNECTION_FAILED")
     label = w.control("Label_ConnectionDetection")["text"]
@@ -168,16 +169,16 @@ def run(ctx):
     services = Services(ctx.work, data)
     w = ctx.wizard("online", exe=exe)
     try:
-        w.start()
-        scenarios.language_page(w, online=True)
-        connection_page(w, services)
-        scenarios.welcome_page(w, terms=SERVER_TERMS)
-        directory = scenarios.settings_page(w, all_users=False, directory=None, stl=True)
-        loading = (scenarios.line_texts(w, "RESOURCE_LOADING", ["libraries", "uninstaller", "updater", "samples"]) +
-                   scenarios.line_texts(w, "DOWNLOAD_LOADING", ["program files", "extra profiles"]))
-        scenarios.run_pages(w, loading, "DOWNLOAD_FINISHED", online=True)
+        with w:
+            w.start()
+            scenarios.language_page(w, online=True)
+            connection_page(w, services)
+            scenarios.welcome_page(w, terms=SERVER_TERMS)
+            directory = scenarios.settings_page(w, all_users=False, directory=None, stl=True)
+            loading = (scenarios.line_texts(w, "RESOURCE_LOADING", ["libraries", "uninstaller", "updater", "samples"]) +
+                       scenarios.line_texts(w, "DOWNLOAD_LOADING", ["program files", "extra profiles"]))
+            scenarios.run_pages(w, loading, "DOWNLOAD_FINISHED", online=True)
     finally:
-        w.stop()
         services.stop()
     log = services.proxied()
     for target in ("/update/update.php?catid=51", "/update/download.php?id=5100", "/update/download.php?id=5105",

@@ -110,12 +110,9 @@ def embedded(w, all_users, directory=None, stl=True):
 def first_installation(ctx, case, all_users, stl, base_folder):
     """An embedded installation into the directory proposed for the scope,
     base_folder's CSIDL followed by the product folder."""
-    w = ctx.wizard(case)
-    base = Installation(w).folder(base_folder)
-    try:
+    with ctx.wizard(case) as w:
+        base = Installation(w).folder(base_folder)
         directory = embedded(w, all_users=all_users, stl=stl)
-    finally:
-        w.stop()
     expect_equal(directory, base + "\\vorlume\\", "proposed directory")
     Installation(w).check(directory, per_user=not all_users, stl=stl, packages=built_packages(),
                           versions=CARRIED_VERSIONS)
@@ -136,8 +133,8 @@ def case_repeat(ctx):
     directory = ctx.first_directory
     readme = inst.unix(directory + "readme.txt")
     os.remove(readme)
-    w.start()
-    try:
+    with w:
+        w.start()
         language_page(w, online=False)
         welcome_page(w)
         w.wait_page("TabSheet_Settings")
@@ -147,8 +144,6 @@ def case_repeat(ctx):
         w.click("Button_Settings_Continue")
         names = ["program files", "libraries", "uninstaller", "updater", "samples"]
         run_pages(w, line_texts(w, "RESOURCE_LOADING", names), "RESOURCE_FINISHED", online=False)
-    finally:
-        w.stop()
     expect(os.path.isfile(readme), "the repeated installation did not bring back readme.txt")
     inst.check(directory, per_user=True, stl=False, packages=built_packages(), versions=CARRIED_VERSIONS)
 
@@ -197,7 +192,7 @@ def main(names):
             print("PASS e2e %s (%.0fs)" % (n, time.monotonic() - started), flush=True)
         except Skip as e:
             print("SKIP e2e %s: %s" % (n, e), flush=True)
-        except (Failure, subprocess.SubprocessError, OSError, KeyError, ValueError) as e:
+        except Exception as e:  # every other error fails the case too, with its message
             failed = True
             if os.environ.get("VORLUME_E2E_TRACE"):
                 traceback.print_exc()

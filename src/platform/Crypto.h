@@ -3,6 +3,8 @@
 // the host build, libgcrypt in the Windows build.
 #pragma once
 
+#include "platform/Exceptions.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,8 +15,6 @@
 using TMD5Digest = std::array<uint8_t, 16>;
 using TSHA256Digest = std::array<uint8_t, 32>;
 using TAESKey = std::array<uint8_t, 16>;
-
-#include "platform/Exceptions.h"
 
 // The error of the block cipher layer: enciphered data that is cut short.
 class ECipherError : public Exception { public: using Exception::Exception; };

@@ -140,7 +140,10 @@ bool THttpClient::Request(const std::string& method, const std::string& url, TSt
                            static_cast<DWORD>(password.size()));
     }
 
-    const BOOL sent = HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0);
+    // No kept-alive connections: a later request with other proxy settings
+    // must not ride on a connection opened for the earlier ones.
+    static const wchar_t kClose[] = L"Connection: close\r\n";
+    const BOOL sent = HttpSendRequestW(request.get(), kClose, static_cast<DWORD>(-1), nullptr, 0);
     if (s.Failure) std::rethrow_exception(s.Failure);
     if (!sent) return fail("The server did not answer");
 

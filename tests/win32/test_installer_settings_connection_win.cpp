@@ -52,10 +52,9 @@ TEST_F(InstallerSettingsConnection, DirectConnectionUsesNoProxyWhateverTheFields
 }
 
 TEST_F(InstallerSettingsConnection, ProxyConnectionPassesTheCredentials) {
-    // Wine's WinINet sends a request over a kept-alive direct connection to
-    // the same host even when a proxy is set, so the server is named here
-    // differently from the direct tests.
-    const std::string server = "http://localhost:" + std::to_string(Server->Port());
+    // The same address as the direct tests: a connection left from them must
+    // not carry the proxied requests.
+    const std::string server = Server->Url();
     TVorlumeInstallerSettings settings(kCategory);
     settings.UseProxy = true;
     settings.ProxyServer = "127.0.0.1";

@@ -27,15 +27,14 @@ std::string EncodeQueryValue(const std::string& value) {
     return result;
 }
 
-// Raises unless the request brought a complete answer with a 2xx status. A
-// connection closed before a status line counts as no answer.
+// Raises unless the request brought a complete answer with a 2xx status.
 void CheckAnswer(THttpTransfer& http, bool complete, const std::string& what) {
-    const int32_t status = http.ResultCode();
-    if (!complete || status < 100) {
+    if (!complete) {
         const std::string& reason = http.ResultReason();
         throw Exception(what + " could not be fetched from the update server: " +
-                        (reason.empty() ? std::string("the connection ended without an answer") : reason));
+                        (reason.empty() ? std::string("no answer") : reason));
     }
+    const int32_t status = http.ResultCode();
     if (status < 200 || status > 299)
         throw Exception(what + " could not be fetched from the update server: it answered with status " +
                         IntToStr(status));

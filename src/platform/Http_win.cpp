@@ -147,8 +147,13 @@ bool THttpClient::Request(const std::string& method, const std::string& url, TSt
     if (s.Failure) std::rethrow_exception(s.Failure);
     if (!sent) return fail("The server did not answer");
 
+    // A connection closed before a status line is no answer, whatever WinINet
+    // makes of the empty reply.
     DWORD status = 0;
-    if (!QueryNumber(request.get(), HTTP_QUERY_STATUS_CODE, status)) return fail("The answer had no status");
+    if (!QueryNumber(request.get(), HTTP_QUERY_STATUS_CODE, status) || status < 100) {
+        FErrorText = "The server closed the connection without an answer";
+        return false;
+    }
     std::vector<char> buffer(65536);
     int64_t received = 0;
     for (;;) {

@@ -78,6 +78,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if route == "/stall":
                 time.sleep(float(query.get("s", "60")))
             self.close_connection = True
+        elif route == "/drop":
+            # Reads the request and closes the connection without an answer.
+            self.close_connection = True
         else:
             self.send_body(404, b"no such route")
 

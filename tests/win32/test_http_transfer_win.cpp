@@ -93,6 +93,7 @@ TEST_F(HttpTransfer, FailuresReturnFalseWithAReason) {
     const std::string cases[] = {
         Url("/bytes?n=10", ClosedPort),  // nobody listens
         Url("/cut?n=100000"),            // the body ends halfway
+        Url("/drop"),                    // closed without a status line
         "not a url",
     };
     for (const std::string& url : cases) {

@@ -1,5 +1,10 @@
 #include "installer/Installer_Main.h"
 
+#include "packages/Unit_PNGWrapper.h"
+#include "settings/Installer_Language.h"
+#include "settings/Installer_VorlumeSettings.h"
+#include "settings/Unit_ModuleIconList.h"
+
 const TInstallerForm::TPageEntry TInstallerForm::Pages[PageCount] = {
     {&TInstallerForm::TabSheet_Language, "TABSHEET_LANGUAGE"},
     {&TInstallerForm::TabSheet_Welcome, "TABSHEET_WELCOME"},
@@ -10,7 +15,11 @@ const TInstallerForm::TPageEntry TInstallerForm::Pages[PageCount] = {
     {&TInstallerForm::TabSheet_Finalization, "TABSHEET_FINALIZATION"},
 };
 
-TInstallerForm::TInstallerForm() { LoadFormLayout(*this, "TInstallerForm", Bindings()); }
+TInstallerForm::TInstallerForm() {
+    LoadFormLayout(*this, "TInstallerForm", Bindings());
+    FIconList = std::make_unique<TModuleIconList>();
+    FLanguageHandler = std::make_unique<TInstallerLanguageHandler>();
+}
 
 const TFormBindings& TInstallerForm::Bindings() {
     using F = TInstallerForm;
@@ -114,42 +123,4 @@ void TInstallerForm::ShowPage(uint8_t page) {
     if (page == 1 || page == 6) LoadPageTexts();
 }
 
-void TInstallerForm::LoadPageTexts() {}
-
-void TInstallerForm::FormCreate(TObject*) {
-    FPage = 0;
-    ShowPage(0);
-    for (int page = 1; page < PageCount; ++page) (this->*Pages[page].Sheet)->SetTabVisible(false);
-    TabSheet_Language->SetTabVisible(true);
-}
-
 void TInstallerForm::FormShow(TObject*) { ListView_Language->SetFocus(); }
-
-// Handlers of the header, the pages and the runs: they get their behaviour
-// together with the settings, the language catalogue and the updater.
-void TInstallerForm::FormDestroy(TObject*) {}
-void TInstallerForm::PaintBoxPaint(TObject*) {}
-void TInstallerForm::ListView_LanguageClick(TObject*) {}
-void TInstallerForm::CheckBox_OnlineUpdatesClick(TObject*) {}
-void TInstallerForm::Button_Language_ContinueClick(TObject*) {}
-void TInstallerForm::CheckBox_UseProxyClick(TObject*) {}
-void TInstallerForm::Edit_ProxyServerChange(TObject*) {}
-void TInstallerForm::Edit_ProxyPortChange(TObject*) {}
-void TInstallerForm::Edit_ProxyUserChange(TObject*) {}
-void TInstallerForm::Edit_ProxyPasswordChange(TObject*) {}
-void TInstallerForm::Button_TestConnectionClick(TObject*) {}
-void TInstallerForm::Button_Connection_BackClick(TObject*) {}
-void TInstallerForm::Button_Connection_ContinueClick(TObject*) {}
-void TInstallerForm::CheckBox_TermsOfUsageClick(TObject*) {}
-void TInstallerForm::Button_Welcome_BackClick(TObject*) {}
-void TInstallerForm::Button_Welcome_ContinueClick(TObject*) {}
-void TInstallerForm::RadioButton_InstallAllUsersClick(TObject*) {}
-void TInstallerForm::Button_ChooseInstallDirClick(TObject*) {}
-void TInstallerForm::Button_Settings_BackClick(TObject*) {}
-void TInstallerForm::Button_Settings_ContinueClick(TObject*) {}
-void TInstallerForm::Button_Download_BackClick(TObject*) {}
-void TInstallerForm::Button_Download_ContinueClick(TObject*) {}
-void TInstallerForm::Button_Installation_BackClick(TObject*) {}
-void TInstallerForm::Button_Installation_ContinueClick(TObject*) {}
-void TInstallerForm::Button_VisitWebPageClick(TObject*) {}
-void TInstallerForm::Button_ExitClick(TObject*) {}

@@ -2,6 +2,7 @@
 // the seven wizard pages and the switching between them.
 #pragma once
 
+#include "BuildSettings.h"
 #include "platform/gui/Bevel.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/CheckBox.h"
@@ -19,10 +20,19 @@
 #include "platform/gui/RichMemo.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+
+class TInstallerLanguage;
+class TInstallerLanguageHandler;
+class TModuleIconList;
+class TPNGWrapper;
+class TVorlumeInstallerSettings;
 
 class TInstallerForm : public TForm {
 public:
     TInstallerForm();
+    ~TInstallerForm() override;
     const char* ClassName() const override { return "TInstallerForm"; }
     static const TFormBindings& Bindings();
 
@@ -136,6 +146,46 @@ public:
     void Button_VisitWebPageClick(TObject* Sender);
     void Button_ExitClick(TObject* Sender);
 
+    // Every caption in the current language, and the language list.
+    void ApplyLanguage();
+    // The connection page's result line, from the connection state.
+    void UpdateConnectionLabel();
+    // Continue or Retry on the download and installation pages.
+    void UpdateDownloadButton();
+    void UpdateInstallButton();
+    // Progress of the runs: bar, list line (unless empty), then pending messages.
+    void DownloadProgress(int32_t percent, const std::string& message);
+    void InstallProgress(int32_t percent, const std::string& message);
+
+    TVorlumeInstallerSettings* Settings() const { return FSettings.get(); }
+    TInstallerLanguageHandler& LanguageHandler() const { return *FLanguageHandler; }
+    TInstallerLanguage* Language() const { return FLanguage; }
+    bool Embedded() const { return FEmbedded; }
+    // The folder the directory dialog starts in for an installation directory.
+    static std::string InstallDirDialogStart(const std::string& installDir);
+    // Scheme and host of the update server the connection test asks.
+    std::string UpdateServerUrl = BuildSettings::UpdateServerUrl;
+    // True while the connection test or a run is in progress.
+    bool Busy() const { return FBusyDepth > 0; }
+
 private:
+    class TBusyGuard;
+    // The language's text of the key; empty without a language.
+    std::string Text(const std::string& key) const;
+    void TestConnection(TObject* sender);
+    void StartDownload();
+    void StartInstallation();
+    void ContinueFromConnection();
+    void ShowProgress(TProgressBar& bar, TListBox& list, int32_t percent, const std::string& message);
+    void FormCloseQuery(TObject* sender, TCloseAction& action);
+
     uint8_t FPage = 0;  // the current wizard page, 0 to 6
+    std::unique_ptr<TModuleIconList> FIconList;             // the language flags
+    std::unique_ptr<TInstallerLanguageHandler> FLanguageHandler;  // the language catalogue
+    TInstallerLanguage* FLanguage = nullptr;                // an entry of the catalogue
+    std::unique_ptr<TVorlumeInstallerSettings> FSettings;
+    bool FEmbedded = false;                                 // the program carries its packages
+    std::unique_ptr<TPNGWrapper> FHeaderImage;              // the built-in header logo, or none
+    int FBusyDepth = 0;                                     // nesting of connection tests and runs
+    bool FCloseRequested = false;                           // the window was closed during a run
 };

@@ -1,0 +1,126 @@
+// The two runs of the wizard: obtaining the packages (download or check) and
+// installing them, with their progress, their list lines and Retry.
+#include "installer/Installer_Main.h"
+#include "installer/Installer_Main_Busy.h"
+
+#include "packages/Unit_Customization.h"
+#include "packages/Unit_VorlumeUpdater.h"
+#include "platform/Files.h"
+#include "platform/gui/Application.h"
+#include "settings/Installer_Language.h"
+#include "settings/Installer_VorlumeSettings.h"
+
+void TInstallerForm::Button_Settings_ContinueClick(TObject*) {
+    if (Busy()) return;
+    // An empty directory stays empty, so that saving the settings refuses it
+    // instead of installing into the root of the current drive.
+    const std::string dir = Edit_InstallDir->Text();
+    FSettings->InstallPath = dir.empty() ? std::string() : IncludeTrailingPathDelimiter(dir);
+    FSettings->CreateStartMenu = CheckBox_StartMenu->Checked();
+    FSettings->LinkSTLFiles = CheckBox_LinkSTLs->Checked();
+    const uint8_t state = FSettings->ConnectionState;
+    if (state < 1 || state > 3) return;
+    TBusyGuard busy(*this);
+    StartDownload();
+    // Carried packages are installed as soon as they are checked.
+    if (state == 3) StartInstallation();
+}
+
+void TInstallerForm::StartDownload() {
+    TBusyGuard busy(*this);
+    FPage = 4;
+    ShowPage(4);
+    ListBox_Download->Clear();
+    if (FSettings->Updater) {
+        FSettings->Updater->ObtainPackages(
+            [this](int32_t percent, const std::string& message) { DownloadProgress(percent, message); }, FLanguage);
+        UpdateDownloadButton();
+    }
+}
+
+void TInstallerForm::Button_Download_ContinueClick(TObject*) {
+    if (Busy()) return;
+    StartInstallation();
+}
+
+void TInstallerForm::StartInstallation() {
+    TVorlumeUpdater* updater = FSettings->Updater.get();
+    if (!updater) return;
+    if (!updater->ObtainSucceeded) {
+        if (CheckBox_OnlineUpdates->Checked()) {
+            // Back through the connection test to the welcome page.
+            ShowPage(3);
+            ContinueFromConnection();
+        } else {
+            ShowPage(0);
+        }
+        return;
+    }
+
+    TBusyGuard busy(*this);
+    const std::string dir = FSettings->InstallPath;
+    const TInstallProgressEvent progress = [this](int32_t percent, const std::string& message) {
+        InstallProgress(percent, message);
+    };
+    FPage = 5;
+    ShowPage(5);
+    ListBox_Installation->Clear();
+    if (FSettings->Save(progress, FLanguage)) {
+        if (FLanguageHandler->CopyToDirectory(dir)) updater->AdditionalFiles.push_back(dir + "language.dat");
+        if (Customization.CopyToDirectory(dir)) updater->AdditionalFiles.push_back(dir + "custom.dat");
+        updater->InstallPackages(dir, progress, FLanguage);
+        InstallProgress(100, Text("INSTALLATION_REGISTERING"));
+        FSettings->RegisterShellIntegration(FLanguage);
+        try {
+            updater->SaveInstallState(dir + "installstate.dat");
+        } catch (const std::exception& e) {
+            // Shown like the other failures of the run instead of escaping it.
+            InstallProgress(100, e.what());
+        }
+        if (updater->InstallSucceeded) InstallProgress(100, Text("INSTALLATION_FINISHED"));
+    }
+    UpdateInstallButton();
+}
+
+void TInstallerForm::Button_Installation_ContinueClick(TObject*) {
+    if (Busy() || !FSettings->Updater) return;
+    if (FSettings->Updater->InstallSucceeded) {
+        FPage = 6;
+        ShowPage(6);
+    } else {
+        // The packages are still ready: the run repeats from the settings save.
+        ShowPage(4);
+        StartInstallation();
+    }
+}
+
+void TInstallerForm::UpdateDownloadButton() {
+    const TVorlumeUpdater* updater = FSettings->Updater.get();
+    Button_Download_Continue->SetCaption(Text(!updater || updater->ObtainSucceeded ? "GLOBAL_CONTINUE" : "DOWNLOAD_RETRY"));
+    Button_Download_Continue->SetEnabled(updater != nullptr);
+}
+
+void TInstallerForm::UpdateInstallButton() {
+    const TVorlumeUpdater* updater = FSettings->Updater.get();
+    Button_Installation_Continue->SetCaption(
+        Text(!updater || updater->InstallSucceeded ? "GLOBAL_CONTINUE" : "INSTALLATION_RETRY"));
+    Button_Installation_Continue->SetEnabled(updater != nullptr);
+}
+
+void TInstallerForm::DownloadProgress(int32_t percent, const std::string& message) {
+    ShowProgress(*ProgressBar_Download, *ListBox_Download, percent, message);
+}
+
+void TInstallerForm::InstallProgress(int32_t percent, const std::string& message) {
+    ShowProgress(*ProgressBar_Installation, *ListBox_Installation, percent, message);
+}
+
+void TInstallerForm::ShowProgress(TProgressBar& bar, TListBox& list, int32_t percent, const std::string& message) {
+    bar.SetPosition(percent);
+    if (!message.empty()) {
+        list.Add(message);
+        list.Repaint();
+    }
+    // Keeps the window painted and responsive during the long steps.
+    TApplication::ProcessMessages();
+}

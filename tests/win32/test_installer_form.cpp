@@ -193,12 +193,15 @@ TEST_F(InstallerForm, WindowFontsColoursAndDesignState) {
     EXPECT_EQ(Form->ListView_Language->ColumnWidth(0), 150);
     EXPECT_TRUE(Form->RichEdit_WelcomeText->ReadOnly());
     EXPECT_TRUE(GetWindowLongW(static_cast<HWND>(Form->RichEdit_Finalization->Handle()), GWL_STYLE) & WS_VSCROLL);
-    for (TCheckBox* box : {Form->CheckBox_OnlineUpdates, Form->CheckBox_StartMenu, Form->CheckBox_LinkSTLs})
+    // The design state, before the form's creation fills the controls.
+    TFormPtr<TInstallerForm> designed(std::make_unique<TInstallerForm>().release());
+    for (TCheckBox* box : {designed->CheckBox_OnlineUpdates, designed->CheckBox_StartMenu, designed->CheckBox_LinkSTLs})
         EXPECT_TRUE(box->Checked()) << box->Name;
-    for (TCheckBox* box : {Form->CheckBox_UseProxy, Form->CheckBox_TermsOfUsage})
+    for (TCheckBox* box : {designed->CheckBox_UseProxy, designed->CheckBox_TermsOfUsage})
         EXPECT_FALSE(box->Checked()) << box->Name;
-    EXPECT_TRUE(Form->RadioButton_InstallAsUser->Checked());
-    EXPECT_FALSE(Form->RadioButton_InstallAllUsers->Checked());
+    EXPECT_TRUE(designed->RadioButton_InstallAsUser->Checked());
+    EXPECT_FALSE(designed->RadioButton_InstallAllUsers->Checked());
+    designed.reset();
 
     // Centred on the screen when shown, the focus in the language list.
     Form->Show();

@@ -1,7 +1,6 @@
 // The package list and the update server's requests.
 #include "packages/Unit_VorlumeUpdater.h"
 
-#include "foundation/Unit_XmlNode.h"
 #include "packages/Unit_Customization.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
@@ -57,13 +56,7 @@ void Fetch(THttpTransfer& http, const std::string& url, const std::string& what,
 void CopyWhole(TStream& source, TStream& target) {
     if (source.GetSize() > 0) target.CopyFrom(source, 0);
 }
-
-std::unique_ptr<TXMLFile> ReadList(TStream& stream) {
-    return std::make_unique<TXMLFile>(stream, stream.GetSize() - stream.GetPosition(), false, false);
-}
 }  // namespace
-
-TVorlumeUpdaterPackage::~TVorlumeUpdaterPackage() = default;
 
 void TVorlumeUpdaterPackage::Download(THttpTransfer& http, const std::string& serverUrl) {
     Data = std::make_unique<TMemoryStream>();
@@ -82,71 +75,15 @@ void TVorlumeUpdaterPackage::Download(THttpTransfer& http, const std::string& se
 TVorlumeUpdater::TVorlumeUpdater(int32_t categoryId, bool includeFlagged, const std::string& proxyHost,
                                  int32_t proxyPort, const std::string& proxyUser,
                                  const std::string& proxyPassword, bool embedded, const std::string& serverUrl)
-    : Http(std::make_unique<THttpTransfer>()),
-      PackageIndex(std::make_unique<TIntObjectMap>()),
+    : TVorlumePackageList(includeFlagged, embedded),
+      Http(std::make_unique<THttpTransfer>()),
       CategoryId(categoryId),
-      IncludeFlagged(includeFlagged),
-      Embedded(embedded),
       ServerUrl(serverUrl) {
     Http->SetProxy(proxyHost, IntToStr(proxyPort), proxyUser, proxyPassword);
     Http->OnStatus = [this](THttpStatusEvent event, const std::string& value) { SocketStatus(event, value); };
 }
 
 TVorlumeUpdater::~TVorlumeUpdater() = default;
-
-void TVorlumeUpdater::AddOption(const std::string& option) {
-    for (const std::string& existing : Options)
-        if (existing == option) return;
-    Options.push_back(option);
-}
-
-TVorlumeUpdaterPackage* TVorlumeUpdater::FindPackage(int32_t id) {
-    return static_cast<TVorlumeUpdaterPackage*>(PackageIndex->Get(id));
-}
-
-TVorlumeUpdaterPackage* TVorlumeUpdater::GetOrAddPackage(int32_t id) {
-    if (TVorlumeUpdaterPackage* found = FindPackage(id)) return found;
-    Packages.push_back(std::make_unique<TVorlumeUpdaterPackage>(id));
-    PackageIndex->Add(id, Packages.back().get());
-    return Packages.back().get();
-}
-
-void TVorlumeUpdater::LoadPackageList() {
-    try {
-        TResourceStream stream("INSTALL", "XML");
-        LoadPackageList(stream);
-    } catch (...) {
-        // No carried list: no carried packages.
-    }
-}
-
-void TVorlumeUpdater::LoadPackageList(TStream& stream) {
-    std::vector<std::string> taken;  // the option of every package entered
-    try {
-        const std::unique_ptr<TXMLFile> list = ReadList(stream);
-        for (const auto& node : list->Root()->Children) {
-            if (node->Name != "package") continue;
-            const int32_t flags = node->GetInteger("flags");
-            std::string option = node->GetValue("option", "");
-            bool accepted = option.empty();
-            for (const std::string& existing : Options) accepted = accepted || existing == option;
-            if (option.empty()) {
-                option = node->GetValue("feature", "");
-                if (!option.empty()) AddOption(option);
-            }
-            if (!accepted || ((flags & 1) != 0 && !IncludeFlagged)) continue;
-            TVorlumeUpdaterPackage* p = GetOrAddPackage(node->GetInteger("id"));
-            p->Name = node->GetValue("name");
-            p->EmbeddedVersion = node->GetInteger("version");
-            p->FileSize = node->GetInteger("filesize");
-            p->Flags = flags;
-            taken.push_back(option);
-        }
-        if (Embedded) Options = taken;
-    } catch (...) {
-        // What was entered so far stays.
-    }
-}
 
 std::string TVorlumeUpdater::PackageListUrl(uint8_t update) const {
     std::string url = ServerUrl + kListPath + "?catid=" + IntToStr(CategoryId) + "&update=" + IntToStr(update);
@@ -157,19 +94,7 @@ std::string TVorlumeUpdater::PackageListUrl(uint8_t update) const {
 }
 
 void TVorlumeUpdater::QueryServer(uint8_t update) {
-    Fetch(*Http, PackageListUrl(update), "The package list", [this](TMemoryStream& body) {
-        const std::unique_ptr<TXMLFile> list = ReadList(body);
-        for (const auto& node : list->Root()->Children) {
-            if (node->Name != "package") continue;
-            const int32_t flags = node->GetInteger("flags");
-            if ((flags & 1) != 0 && !IncludeFlagged) continue;
-            TVorlumeUpdaterPackage* p = GetOrAddPackage(node->GetInteger("id"));
-            p->Name = node->GetValue("name");
-            p->ServerVersion = node->GetInteger("version");
-            p->FileSize = node->GetInteger("filesize");
-            p->Flags = flags;
-        }
-    });
+    Fetch(*Http, PackageListUrl(update), "The package list", [this](TMemoryStream& body) { ReadServerList(body); });
 }
 
 void TVorlumeUpdater::GetRtfText(TStream& target, int32_t textId, int32_t languageNumber) {

@@ -87,8 +87,11 @@ class Wizard:
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.env["DISPLAY"] = display
         self._wait(lambda: os.path.exists("/tmp/.X11-unix/X" + display[1:]), 10, "Xvfb")
-        self.app = subprocess.Popen(["wine", self.exe], env=self.env, cwd=os.path.dirname(self.exe),
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.server()
+        # Wine's own messages (WINEDEBUG) go to a log beside the screenshots.
+        with open(os.path.join(self.shots, "wine.log"), "ab") as log:
+            self.app = subprocess.Popen(["wine", self.exe], env=self.env, cwd=os.path.dirname(self.exe),
+                                        stdout=log, stderr=log)
 
         def found():
             for w in self._x("search", "--onlyvisible", "--name", "vorlume").split():
@@ -113,6 +116,11 @@ class Wizard:
             error.args = (str(error) + "; screenshot " + self.screenshot("failure", window="root"),)
         self.stop()
 
+    def server(self):
+        """A Wine server for the prefix that stays until end_prefix, so that
+        the many short wine calls of the checks need not start one each."""
+        subprocess.run(["wineserver", "-p"], env=self.env, stderr=subprocess.DEVNULL)
+
     def stop(self):
         if self.app and self.app.poll() is None:
             subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
@@ -120,15 +128,16 @@ class Wizard:
                 self.app.wait(10)
             except subprocess.TimeoutExpired:
                 self.app.kill()
-        subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL)
+            self.server()
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait(10)
+            self.xvfb = None
 
     def wait_exit(self, timeout=30):
         """The program ends by itself (the user left the wizard)."""
         self._wait(lambda: self.app.poll() is not None, timeout, "the program to end")
-        subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL)
 
     @staticmethod
     def _free_display():
@@ -297,6 +306,13 @@ class Wizard:
             subprocess.run(["import", "-window", "root", path], env=self.env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
         raise Failure(message + ("; screenshot " + path if path else ""))
+
+
+def end_prefix(prefix):
+    """Ends every Wine process of the prefix, which writes its registry."""
+    env = dict(os.environ, WINEPREFIX=prefix)
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL)
 
 
 def fresh_prefix(prefix):

@@ -5,6 +5,9 @@
 //   vorlume-e2e-probe link FILE.lnk   target, working directory and arguments
 //                                     of a shell link, as one JSON object
 //   vorlume-e2e-probe folder CSIDL    the path of a shell folder
+//   vorlume-e2e-probe run COMMAND     starts a command line as it is, as the
+//                                     shell does with a registered command,
+//                                     and waits for it; exits with its code
 // It reads only what the window system and the shell show any program; the
 // wizard knows nothing of it.
 #include <windows.h>
@@ -171,6 +174,23 @@ int ShellFolder(const char* csidl) {
     return 0;
 }
 
+int Run(const char* command) {
+    std::wstring line = Wide(command);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        std::fprintf(stderr, "cannot start %s\n", command);
+        return 127;
+    }
+    WaitForSingleObject(process.hProcess, 30000);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +198,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "link") return Link(argv[2]);
     if (argc == 2 && std::string(argv[1]) == "toplevels") return EnumWindows(PrintTopLevel, 0) ? 0 : 1;
     if (argc == 3 && std::string(argv[1]) == "folder") return ShellFolder(argv[2]);
-    std::fprintf(stderr, "usage: vorlume-e2e-probe windows TITLE|#HWND | toplevels | link FILE.lnk | folder CSIDL\n");
+    if (argc == 3 && std::string(argv[1]) == "run") return Run(argv[2]);
+    std::fprintf(stderr, "usage: vorlume-e2e-probe windows TITLE|#HWND | toplevels | link FILE.lnk | folder CSIDL | run COMMAND\n");
     return 2;
 }

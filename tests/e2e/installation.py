@@ -14,8 +14,6 @@ from driver import PROBE, ROOT, Failure
 # The win32 build whose program, packages and language container are checked
 # (VORLUME_E2E_BUILD names another one).
 BUILD = os.environ.get("VORLUME_E2E_BUILD") or os.path.join(ROOT, "build", "win32")
-PACKAGES_DIR = os.path.join(BUILD, "deploy", "packages")
-LANGUAGE_CONTAINER = os.path.join(BUILD, "resources", "LANGUAGES.dat")
 WEBSITE = "http://www.vorlume.invalid"
 
 # CSIDL numbers of the folders the checks need.
@@ -95,16 +93,6 @@ class Installation:
         return found
 
     # -- files ----------------------------------------------------------------
-    @staticmethod
-    def manifest(package_id):
-        """Targets of a built package, as directory\\filename."""
-        targets = []
-        with open(os.path.join(PACKAGES_DIR, "%s.manifest" % package_id), encoding="utf-8") as f:
-            for line in f:
-                if "->" in line:
-                    targets.append(line.split("->", 1)[1].strip().replace("/", "\\"))
-        return targets
-
     def xml(self, path):
         data = open(self.unix(path), "rb").read()
         if data[:2] in (b"\xff\xfe", b"\xfe\xff"):
@@ -134,7 +122,7 @@ class Installation:
                 expect_equal(c.text or "", str(wanted[c.tag]), "install.dat " + c.tag)
         return {c.tag: c.text or "" for c in root}
 
-    def install_state(self, directory, versions, files, additional):
+    def install_state(self, directory, versions, files, additional, options):
         root = self.xml(directory + "installstate.dat")
         expect_equal(root.tag, "root", "installstate.dat root element")
         packages = root.findall("package")
@@ -148,7 +136,7 @@ class Installation:
         expect_equal([c.tag for c in root][len(packages):], ["additionalfiles", "options"],
                      "installstate.dat elements after the packages")
         expect_equal([f.text for f in root.find("additionalfiles")], additional, "installstate.dat additionalfiles")
-        expect_equal([o.text for o in root.find("options")], [], "installstate.dat options")
+        expect_equal([o.text or "" for o in root.find("options")], options, "installstate.dat options")
 
     def link(self, lnk):
         import json
@@ -162,14 +150,16 @@ class Installation:
         expect_equal(got["arguments"], "", lnk + " arguments")
 
     # -- the whole installation -------------------------------------------------
-    def check(self, directory, per_user, stl, packages, versions, language_id=0, proxy=None):
+    def check(self, directory, per_user, stl, packages, versions, language_id=0, proxy=None, online=False,
+              build=BUILD):
         """Everything an installation into directory (ending in a backslash)
-        writes, for the chosen scope."""
+        with the program of the win32 build folder build writes, for the
+        chosen scope."""
         exe = directory + "vorlume.exe"
         self.expect_files(directory, packages)
 
         # The language container, as the program carries it.
-        expect(open(self.unix(directory + "language.dat"), "rb").read() == open(LANGUAGE_CONTAINER, "rb").read(),
+        expect(open(self.unix(directory + "language.dat"), "rb").read() == open(os.path.join(build, "resources", "LANGUAGES.dat"), "rb").read(),
                "language.dat is not the carried language container")
 
         proxy = proxy or {"server": "", "port": 3128, "user": "", "use": 0}
@@ -207,7 +197,9 @@ class Installation:
 
         folders = [links] if per_user else [programs, links]
         self.install_state(directory, versions, {pid: list(f) for pid, f in packages.items()},
-                           [directory + "language.dat"] + folders + [app, uninstall, update, url])
+                           [directory + "language.dat"] + folders + [app, uninstall, update, url],
+                           # Embedded, the options are those of the carried packages: none of them has one.
+                           [] if online else [""] * len(versions))
 
         # File types and the protocol, under the chosen root.
         classes = root + "\\Software\\Classes\\"
@@ -232,34 +224,48 @@ class Installation:
             self.expect_values(uninstall_key, {
                 "DisplayIcon": exe, "DisplayName": "vorlume", "Publisher": "vorlume GmbH",
                 "UninstallString": '"%s"' % (directory + "vorlumeUninstaller.exe")})
-        self.expect_shell_opens(directory)
+        self.expect_shell_opens(directory, per_user)
 
     def launches(self):
         path = self.unix(self.folder(CSIDL_APPDATA) + "\\vorlume\\launches.txt")
         if not os.path.exists(path):
             return []
-        return [line.split("\t") for line in open(path, encoding="utf-8").read().split("\r\n") if line]
+        return [line.split("\t") for line in open(path, encoding="utf-8", newline="").read().split("\r\n") if line]
 
-    def expect_shell_opens(self, directory):
-        """Opening a project file and a vorlume: link through the shell starts
-        the installed program with them."""
+    def shell_open(self, per_user, target, key):
+        """Opens a file or link the way the shell does. Wine's shell reads
+        file types and protocols from HKLM\\Software\\Classes only, so for a
+        current-user registration the registered command (key's open command
+        under HKCU) is started as the shell would start it."""
+        if not per_user:
+            self.w.wine("start", "/wait", target)
+            return
+        command = self.values("HKCU\\Software\\Classes\\%s\\shell\\open\\command" % key)[""][1]
+        self.w.wine(PROBE, "run", command.replace("%1", target).replace("%l", target))
+
+    def expect_shell_opens(self, directory, per_user):
+        """Opening a project file and a vorlume: link starts the installed
+        program with them."""
         exe = directory + "vorlume.exe"
         project = directory + "samples\\calibration-cube.tarnproject"
+        link = "vorlume:open?model=cube"
         before = len(self.launches())
-        self.w.wine("start", "/wait", project)
-        self.w.wine("start", "/wait", "vorlume:open?model=cube")
+        root = "HKCU" if per_user else "HKLM"
+        program_id = self.values(root + "\\Software\\Classes\\.tarnproject")[""][1]
+        self.shell_open(per_user, project, program_id)
+        self.shell_open(per_user, link, "vorlume")
         got = self.launches()[before:]
         expect_equal([tuple(l) for l in got],
-                     [("vorlume.exe", exe, '"%s"' % project), ("vorlume.exe", exe, '"/uri:vorlume:open?model=cube"')],
+                     [("vorlume.exe", exe, '"%s"' % project), ("vorlume.exe", exe, '"/uri:%s"' % link)],
                      "programs the shell started")
 
 
-def built_packages():
-    """The shipped packages: id -> {target: source file}."""
+def built_packages(build=BUILD):
+    """The packages a build carries: id -> {target: source file}."""
     packages = {}
     for pid in (5100, 5101, 5102, 5103, 5104):
         files = {}
-        with open(os.path.join(PACKAGES_DIR, "%d.manifest" % pid), encoding="utf-8") as f:
+        with open(os.path.join(build, "deploy", "packages", "%d.manifest" % pid), encoding="utf-8") as f:
             for line in f:
                 if "->" in line:
                     source, target = (s.strip() for s in line.split("->", 1))

@@ -9,11 +9,14 @@ import subprocess
 import time
 
 from driver import ROOT, Failure
-from installation import BUILD, CARRIED_VERSIONS, Installation, built_packages, expect, expect_equal
+from installation import BUILD, CARRIED_VERSIONS, build_setting, Installation, built_packages, expect, expect_equal
 import scenarios
 
-ONLINE_BUILD = os.path.join(ROOT, "build", "e2e-online")
-PACK = os.path.join(ROOT, "build", "native", "tools", "vorlume-pack")
+# The online program is built from the sources of the win32 build under test,
+# beside it, with that build's vorlume-pack.
+SOURCE = build_setting("CMAKE_HOME_DIRECTORY")
+ONLINE_BUILD = os.path.join(os.path.dirname(BUILD), "e2e-online")
+PACK = build_setting("VORLUME_PACK_EXECUTABLE")
 SERVER = os.path.join(ROOT, "tools", "update-server", "vorlume-update-server")
 # The program knows its server's address from its build, so the port is fixed.
 PORT = int(os.environ.get("VORLUME_E2E_SERVER_PORT", "47651"))
@@ -32,8 +35,8 @@ def build_online_program():
     second configure of the win32 build with that address and the same
     signing key, building only the program."""
     key = os.path.join(BUILD, "keys", "development-signing-key.pem")
-    configure = ["cmake", "-S", ROOT, "-B", ONLINE_BUILD, "-G", "Ninja",
-                 "--toolchain", os.path.join(ROOT, "cmake", "toolchain-mingw-i686.cmake"),
+    configure = ["cmake", "-S", SOURCE, "-B", ONLINE_BUILD, "-G", "Ninja",
+                 "--toolchain", os.path.join(SOURCE, "cmake", "toolchain-mingw-i686.cmake"),
                  "-DCMAKE_BUILD_TYPE=Release", "-DVORLUME_PACK_EXECUTABLE=" + PACK,
                  "-DVORLUME_UPDATE_SERVER_URL=http://127.0.0.1:%d" % PORT, "-DVORLUME_SIGNING_KEY=" + key]
     for command in (configure, ["cmake", "--build", ONLINE_BUILD, "-j", str(os.cpu_count() or 4),
@@ -60,7 +63,8 @@ def server_data(work):
     one more file) and package 5105 that the program does not carry."""
     data = os.path.join(work, "server-data")
     shutil.copytree(os.path.join(BUILD, "update-server"), data)
-    packages = built_packages()
+    packages = built_packages(ONLINE_BUILD)
+    packages[5100] = built_packages()[5100]  # the newer one is packed from the shipped build's files
     extra = os.path.join(work, "server-files")
     os.makedirs(extra)
     for name, text in (("whatsnew.txt", "program files 7\r\n"), ("extra-profiles.xml", "<profiles/>\r\n")):
@@ -139,22 +143,30 @@ def message_box(w, wanted_key):
     w.wait_for(lambda: not w.message_box_open(), 10, "the message box to close")
 
 
+def system_proxy(w, port):
+    """The machine's internet settings name the proxy, as an administrator
+    sets them; the wizard proposes it."""
+    key = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"
+    w.wine("reg", "add", key, "/v", "ProxyEnable", "/t", "REG_DWORD", "/d", "1", "/f")
+    w.wine("reg", "add", key, "/v", "ProxyServer", "/t", "REG_SZ", "/d", "127.0.0.1:%d" % port, "/f")
+
+
 def connection_page(w, services):
+    """The proposed system proxy refuses the wizard without credentials; the
+    user enters them, first a wrong password."""
     w.wait_page("TabSheet_Connection")
-    # Without a proxy the local server answers directly.
-    expect(w.text("CONNECTION_DIRECT") in w.control("Label_ConnectionDetection")["text"],
-           "connection label: %r" % w.control("Label_ConnectionDetection")["text"])
-    w.check("CheckBox_UseProxy", True)
-    w.type_into("Edit_ProxyServer", "127.0.0.1")
-    w.type_into("Edit_ProxyPort", str(services.proxy_port))
+    label = w.control("Label_ConnectionDetection")["text"]
+    expect(label.startswith(w.text("CONNECTION_FAILED") + " ("), "connection label without credentials: %r" % label)
+    expect(not w.control("Button_Connection_Continue")["enabled"], "Continue is enabled after a failed test")
+    expect_equal(w.control("CheckBox_UseProxy").get("checked"), 1, "proposed use of the proxy")
+    expect_equal(w.control("Edit_ProxyServer")["text"], "127.0.0.1", "proposed proxy server")
+    expect_equal(w.control("Edit_ProxyPort")["text"], str(services.proxy_port), "proposed proxy port")
     w.type_into("Edit_ProxyUser", PROXY_USER)
     w.type_into("Edit_ProxyPassword", "wrong")
     w.screenshot("proxy-entered")
     w.click("Button_TestConnection")
     message_box(w, "CONNECTION_FAILED")
-    label = w.control("Label_ConnectionDetection")["text"]
-    expect(label.startswith(w.text("CONNECTION_FAILED") + " ("), "connection label after a refusal: %r" % label)
-    expect(not w.control("Button_Connection_Continue")["enabled"], "Continue is enabled after a failed test")
+    expect(not w.control("Button_Connection_Continue")["enabled"], "Continue is enabled after a refused password")
     w.type_into("Edit_ProxyPassword", PROXY_PASSWORD)
     w.click("Button_TestConnection")
     message_box(w, "CONNECTION_PROXY")
@@ -170,6 +182,7 @@ def run(ctx):
     w = ctx.wizard("online", exe=exe)
     try:
         with w:
+            system_proxy(w, services.proxy_port)
             w.start()
             scenarios.language_page(w, online=True)
             connection_page(w, services)
@@ -188,4 +201,4 @@ def run(ctx):
     expect("download.php?id=5101" not in log, "a package carried in the same version was downloaded")
     Installation(w).check(directory, per_user=True, stl=True, packages=packages, versions=versions,
                           proxy={"server": "127.0.0.1", "port": services.proxy_port, "user": PROXY_USER, "use": 1,
-                                 "password": PROXY_PASSWORD})
+                                 "password": PROXY_PASSWORD}, online=True, build=ONLINE_BUILD)

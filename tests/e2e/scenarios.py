@@ -14,7 +14,7 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import ROOT, Failure, Wizard, fresh_prefix  # noqa: E402
+from driver import ROOT, Wizard, end_prefix, fresh_prefix  # noqa: E402
 import installation  # noqa: E402
 from installation import CARRIED_VERSIONS, Installation, built_packages, expect, expect_equal  # noqa: E402
 
@@ -197,6 +197,8 @@ def main(names):
             if os.environ.get("VORLUME_E2E_TRACE"):
                 traceback.print_exc()
             print("FAIL e2e %s: %s" % (n, e), flush=True)
+        finally:
+            end_prefix(ctx.prefix)
     print("e2e work folder: %s" % ctx.work, flush=True)
     return 1 if failed else 0
 

@@ -4,9 +4,4 @@
 # (tests/e2e/scenarios.py).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-skip="the wizard's pages and runs are not on main yet"
-if [ -n "$skip" ]; then
-  for c in current-user repeat; do echo "SKIP e2e $c: $skip"; done
-  exit 0
-fi
 exec python3 tests/e2e/scenarios.py current-user repeat

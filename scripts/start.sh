@@ -24,13 +24,18 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=$display
 wine "$exe" &
 app=$!
+# The wizard's title is the selected language's, so it is found by its first
+# word, among the windows that are shown.
+find_window() { xdotool search --onlyvisible --name "vorlume" 2>/dev/null | head -1 || true; }
+window=
 for _ in $(seq 1 60); do
   sleep 1
-  xdotool search --name "vorlume Installer" >/dev/null 2>&1 && break
+  window=$(find_window)
+  [ -n "$window" ] && break
 done
 sleep 2
 # The wizard window alone when it is found, else the whole screen.
-window=$(xdotool search --name "vorlume Installer" 2>/dev/null | head -1 || true)
+window=$(find_window)
 import -window "${window:-root}" "$shot"
 echo "screenshot: $shot"
 wineserver -k 2>/dev/null || true

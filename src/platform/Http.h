@@ -30,7 +30,8 @@ public:
 
     // Sends the request and appends the response body to body. True when a
     // complete response arrived, whatever its status; false, with ErrorText
-    // set, when none did. Raises nothing for network failures.
+    // set, when none did (a connection closed before the status line, a body
+    // shorter than its announced length). Raises nothing for network failures.
     bool Request(const std::string& method, const std::string& url, TStream& body);
 
     int32_t StatusCode() const { return FStatusCode; }

@@ -77,7 +77,7 @@ TEST_F(InstallerSettingsConnection, ProxyConnectionPassesTheCredentials) {
 }
 
 TEST_F(InstallerSettingsConnection, FailuresEndInStateFourWithTheMessage) {
-    for (const char* fault : {"", "name=status&code=500&path=update"}) {
+    for (const char* fault : {"", "name=status&code=500&path=update", "name=drop&path=update"}) {
         SCOPED_TRACE(fault);
         Server->Control("clear");
         TVorlumeInstallerSettings settings(kCategory);

@@ -1,5 +1,7 @@
 #include "packages/Unit_CarriedContainer.h"
 
+#include "settings/Unit_UniCode.h"
+
 void ReadCarriedContainer(const std::string& name, TResourceSource source, const TContainerKeys& keys,
                           const TContainerReader& read) {
     std::unique_ptr<TStream> stream = OpenResource(name, "DAT", source);
@@ -13,4 +15,10 @@ TResourceSource ReadCarriedContainer(const std::string& name, const TContainerKe
     const TResourceSource source = LocateResource(name, "DAT");
     ReadCarriedContainer(name, source, keys, read);
     return source;
+}
+
+void CopyCarriedContainer(const std::string& name, TResourceSource source, const std::string& fileName) {
+    std::unique_ptr<TStream> stream = OpenResource(name, "DAT", source);
+    TUniCodeFileStream file(fileName, fmCreate);
+    file.CopyFrom(*stream, 0);
 }

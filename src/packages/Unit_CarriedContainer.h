@@ -17,3 +17,6 @@ void ReadCarriedContainer(const std::string& name, TResourceSource source, const
 // Finds the container, reads it as above and returns where it was found.
 TResourceSource ReadCarriedContainer(const std::string& name, const TContainerKeys& keys,
                                      const TContainerReader& read);
+// Writes the container in the given place unchanged into the file (created or
+// replaced). The file is touched only once the container has been found.
+void CopyCarriedContainer(const std::string& name, TResourceSource source, const std::string& fileName);

@@ -6,11 +6,9 @@
 #include "platform/Streams.h"
 #include "platform/Text.h"
 #include "settings/Installer_Strings.h"
-#include "settings/Unit_UniCode.h"
 
 namespace {
 const char* const kContainerName = "CUSTOM";
-const char* const kContainerType = "DAT";
 
 std::string ResourceKey(const std::string& type, const std::string& name) {
     return UpperCase(Trim(name)) + "." + UpperCase(Trim(type));
@@ -118,8 +116,7 @@ void TCustomization::ReadContainer(TCryptedResource& container) {
 bool TCustomization::CopyToDirectory(const std::string& directory) {
     if (Source == TResourceSource::None) return false;
     try {
-        TUniCodeFileStream file(IncludeTrailingPathDelimiter(directory) + "custom.dat", fmCreate);
-        CopyResource(kContainerName, kContainerType, Source, file);
+        CopyCarriedContainer(kContainerName, Source, IncludeTrailingPathDelimiter(directory) + "custom.dat");
         return true;
     } catch (const std::exception&) {
         return false;

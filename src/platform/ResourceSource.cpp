@@ -19,9 +19,3 @@ std::unique_ptr<TStream> OpenResource(const std::string& name, const std::string
     stream->SetPosition(0);
     return stream;
 }
-
-void CopyResource(const std::string& name, const std::string& type, TResourceSource source,
-                  TStream& target) {
-    std::unique_ptr<TStream> stream = OpenResource(name, type, source);
-    target.CopyFrom(*stream, 0);
-}

@@ -16,7 +16,3 @@ TResourceSource LocateResource(const std::string& name, const std::string& type)
 // Raises Exception when it is not there (or the place is None).
 std::unique_ptr<TStream> OpenResource(const std::string& name, const std::string& type,
                                       TResourceSource source);
-
-// Copies the whole resource in the given place into target at its position.
-void CopyResource(const std::string& name, const std::string& type, TResourceSource source,
-                  TStream& target);

@@ -9,11 +9,9 @@
 #include "platform/Streams.h"
 #include "platform/Text.h"
 #include "settings/Installer_Strings.h"
-#include "settings/Unit_UniCode.h"
 
 namespace {
 const char* const kContainerName = "LANGUAGES";
-const char* const kContainerType = "DAT";
 }  // namespace
 
 // --- TInstallerLanguage ---
@@ -140,8 +138,7 @@ uint8_t TInstallerLanguageHandler::DetectSystemLanguage() const {
 bool TInstallerLanguageHandler::CopyToDirectory(const std::string& directory) {
     if (Source == TResourceSource::None) return false;
     try {
-        TUniCodeFileStream file(IncludeTrailingPathDelimiter(directory) + "language.dat", fmCreate);
-        CopyResource(kContainerName, kContainerType, Source, file);
+        CopyCarriedContainer(kContainerName, Source, IncludeTrailingPathDelimiter(directory) + "language.dat");
         return true;
     } catch (const std::exception&) {
         return false;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 
 namespace {
 
@@ -104,6 +106,41 @@ TEST(LanguageCatalogue, LoadsTheSixShippedLanguages) {
     TTempDirectory dir;
     ASSERT_TRUE(handler.CopyToDirectory(dir.Path()));
     EXPECT_EQ(ReadAll(dir / "language.dat"), carried.Bytes());
+}
+
+// The language catalogue and the customisation copy their container into the
+// installation directory; once it can no longer be read, the copy fails and
+// leaves an earlier file as it was.
+TEST(CarriedContainerCopy, WithoutTheContainerAnEarlierFileStays) {
+    TCustomizationGuard guard;
+    TInstallerLanguageHandler languages;
+    TCustomization custom;
+    struct TCase {
+        const char* Container;
+        const char* Compiled;
+        const char* File;
+        std::function<TResourceSource()> Load;
+        std::function<bool(const std::string&)> Copy;
+    };
+    const TCase cases[] = {
+        {"LANGUAGES", "SHIPPED_LANGUAGES", "language.dat",
+         [&] { languages.Load(); return languages.Source; },
+         [&](const std::string& dir) { return languages.CopyToDirectory(dir); }},
+        {"CUSTOM", "SAMPLE_CUSTOM", "custom.dat",
+         [&] { custom.LoadFromResources(); return custom.Source; },
+         [&](const std::string& dir) { return custom.CopyToDirectory(dir); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        {
+            TCarriedResource carried(c.Container, "DAT", CompiledBytes(c.Compiled));
+            ASSERT_EQ(c.Load(), TResourceSource::CompiledResource);
+        }
+        TTempDirectory dir;
+        { std::ofstream(dir / c.File, std::ios::binary) << "earlier"; }
+        EXPECT_FALSE(c.Copy(dir.Path()));
+        EXPECT_EQ(ReadAll(dir / c.File), Bytes("earlier"));
+    }
 }
 
 TEST(LanguageCatalogue, ReadsTheListElementByElement) {

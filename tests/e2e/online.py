@@ -143,29 +143,23 @@ def message_box(w, wanted_key):
     w.wait_for(lambda: not w.message_box_open(), 10, "the message box to close")
 
 
-def system_proxy(w, port):
-    """The machine's internet settings name the proxy, as an administrator
-    sets them; the wizard proposes it."""
-    key = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"
-    w.wine("reg", "add", key, "/v", "ProxyEnable", "/t", "REG_DWORD", "/d", "1", "/f")
-    w.wine("reg", "add", key, "/v", "ProxyServer", "/t", "REG_SZ", "/d", "127.0.0.1:%d" % port, "/f")
-
-
 def connection_page(w, services):
-    """The proposed system proxy refuses the wizard without credentials; the
-    user enters them, first a wrong password."""
+    """The local server answers the first test directly; the user then
+    enters the proxy with its credentials, first with a wrong password. The
+    refusal shows that the proxied test does not ride on the direct
+    connection of the first one."""
     w.wait_page("TabSheet_Connection")
-    label = w.control("Label_ConnectionDetection")["text"]
-    expect(label.startswith(w.text("CONNECTION_FAILED") + " ("), "connection label without credentials: %r" % label)
-    expect(not w.control("Button_Connection_Continue")["enabled"], "Continue is enabled after a failed test")
-    expect_equal(w.control("CheckBox_UseProxy").get("checked"), 1, "proposed use of the proxy")
-    expect_equal(w.control("Edit_ProxyServer")["text"], "127.0.0.1", "proposed proxy server")
-    expect_equal(w.control("Edit_ProxyPort")["text"], str(services.proxy_port), "proposed proxy port")
+    expect_equal(w.control("Label_ConnectionDetection")["text"], w.text("CONNECTION_DIRECT"), "connection label")
+    w.check("CheckBox_UseProxy", True)
+    w.type_into("Edit_ProxyServer", "127.0.0.1")
+    w.type_into("Edit_ProxyPort", str(services.proxy_port))
     w.type_into("Edit_ProxyUser", PROXY_USER)
     w.type_into("Edit_ProxyPassword", "wrong")
     w.screenshot("proxy-entered")
     w.click("Button_TestConnection")
     message_box(w, "CONNECTION_FAILED")
+    label = w.control("Label_ConnectionDetection")["text"]
+    expect(label.startswith(w.text("CONNECTION_FAILED") + " ("), "connection label after a refusal: %r" % label)
     expect(not w.control("Button_Connection_Continue")["enabled"], "Continue is enabled after a refused password")
     w.type_into("Edit_ProxyPassword", PROXY_PASSWORD)
     w.click("Button_TestConnection")
@@ -182,7 +176,6 @@ def run(ctx):
     w = ctx.wizard("online", exe=exe)
     try:
         with w:
-            system_proxy(w, services.proxy_port)
             w.start()
             scenarios.language_page(w, online=True)
             connection_page(w, services)

@@ -151,6 +151,9 @@ TEST_F(VorlumePack, BadInputFailsClearlyAndLeavesNoFile) {
          "unknown option --passphrase"},
         {"resource --out " + out + " --key " + Dir / "a.txt" + " TXT A " + Dir / "a.txt",
          "VORLUME_CONTAINER_PASSPHRASE=p", "no private RSA key"},
+        // The public half cannot be written: the private half is not left alone.
+        {"keygen --out " + out + " --public " + Dir / "missing/pub.pem", "", "cannot write " + Dir / "missing/pub.pem"},
+        {"inspect " + Dir / "a.txt", "VORLUME_CONTAINER_PASSPHRASE=p", "not a container: " + Dir / "a.txt"},
     };
     for (const Case& c : cases) {
         const TRun run = Pack(c.arguments, c.env);

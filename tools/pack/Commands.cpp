@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,6 +66,15 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw Exception("cannot read " + path);
     return bytes;
+}
+
+// Reads a container file into memory; refuses a file without the header.
+void LoadContainer(const std::string& path, TMemoryStream& stream) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    if (bytes.size() < size_t(TDataFileHeader::kSize) || std::memcmp(bytes.data(), "tGDF", 4) != 0)
+        throw Exception("not a container: " + path);
+    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream.SetPosition(0);
 }
 
 // The container pass phrase: from a file (one line) or an environment variable.
@@ -261,9 +271,8 @@ int PackageCommand(const TArguments& args) {
 int InspectCommand(const TArguments& args) {
     const TOptions options(args, kPassOptions);
     if (options.Positional.size() != 1) throw Exception("expected one container file");
-    const std::vector<uint8_t> bytes = ReadWholeFile(options.Positional[0]);
     TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    LoadContainer(options.Positional[0], stream);
     stream.SetPosition(0);
     TDataFileHeader header;
     header.Read(stream);
@@ -290,9 +299,8 @@ int InspectCommand(const TArguments& args) {
 int VerifyCommand(const TArguments& args) {
     const TOptions options(args, With({"--public-key"}));
     if (options.Positional.size() != 1) throw Exception("expected one container file");
-    const std::vector<uint8_t> bytes = ReadWholeFile(options.Positional[0]);
     TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    LoadContainer(options.Positional[0], stream);
     const TContainerKeys keys = Keys(options);
     try {
         std::string extra;
@@ -317,9 +325,8 @@ int VerifyCommand(const TArguments& args) {
 int ExtractCommand(const TArguments& args) {
     const TOptions options(args, With({"--out", "--public-key"}));
     if (options.Positional.size() != 1) throw Exception("expected one container file");
-    const std::vector<uint8_t> bytes = ReadWholeFile(options.Positional[0]);
     TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+    LoadContainer(options.Positional[0], stream);
     const TContainerKeys keys = Keys(options);
     const std::string out = options.Required("--out");
     std::string extra;

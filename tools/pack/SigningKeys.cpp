@@ -11,9 +11,12 @@
 #include <openssl/rsa.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -62,15 +65,38 @@ TSigningKey FromKey(EVP_PKEY* key, bool withPrivate) {
     return k;
 }
 
-void WritePem(const std::string& path, EVP_PKEY* key, bool privatePart) {
+// Writes the key to file; failures name path, the file's final place.
+void WritePem(const std::string& file, const std::string& path, EVP_PKEY* key, bool privatePart) {
     const mode_t old = umask(077);
-    TBio bio(BIO_new_file(path.c_str(), "w"));
+    TBio bio(BIO_new_file(file.c_str(), "w"));
     umask(old);
     if (!bio) Fail("cannot write " + path);
     const int ok = privatePart ? PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr)
                                : PEM_write_bio_PUBKEY(bio.get(), key);
-    if (ok != 1) Fail("cannot write " + path);
+    if (ok != 1 || BIO_flush(bio.get()) != 1) Fail("cannot write " + path);
 }
+
+// Temporary files beside the key files, renamed into place once all are
+// written, so that a failure leaves neither half of a key pair behind.
+class TKeyFiles {
+public:
+    void Write(const std::string& path, EVP_PKEY* key, bool privatePart) {
+        const std::string temp = path + ".tmp" + std::to_string(getpid());
+        FFiles.push_back({temp, path});
+        WritePem(temp, path, key, privatePart);
+    }
+    void Commit() {
+        for (const auto& [temp, path] : FFiles) std::filesystem::rename(temp, path);
+        FFiles.clear();
+    }
+    ~TKeyFiles() {
+        std::error_code ignored;
+        for (const auto& file : FFiles) std::filesystem::remove(file.first, ignored);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> FFiles;
+};
 
 }  // namespace
 
@@ -84,9 +110,12 @@ TSigningKey GenerateSigningKey(const std::string& privatePath, const std::string
     EVP_PKEY* raw = nullptr;
     if (EVP_PKEY_generate(ctx.get(), &raw) != 1) Fail("key generation failed");
     TPkey key(raw);
-    WritePem(privatePath, key.get(), true);
-    if (!publicPath.empty()) WritePem(publicPath, key.get(), false);
-    return FromKey(key.get(), true);
+    TSigningKey result = FromKey(key.get(), true);
+    TKeyFiles files;
+    files.Write(privatePath, key.get(), true);
+    if (!publicPath.empty()) files.Write(publicPath, key.get(), false);
+    files.Commit();
+    return result;
 }
 
 TSigningKey LoadSigningKey(const std::string& path) {

@@ -5,6 +5,7 @@
 #include "foundation/Unit_CryptFile.h"
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -62,6 +63,89 @@ TEST(CryptFile, DecipherRefusesPiecesOutsideTheStreamAndOverlongLengthBytes) {
     EXPECT_RAISES(DecipherPiece(aes, source, 0, 32, out), ECipherError, "Invalid file format");
     EXPECT_RAISES(DecipherPiece(aes, source, 8, 16, out), ECipherError, "Invalid file format");
     EXPECT_RAISES(DecipherPiece(aes, source, 0, 0, out), ECipherError, "Invalid file format");
+}
+
+// The writer's bytes walked field by field with the bare cipher: header, key
+// section, the data of each file, file directory and extra block, in order.
+TEST(CryptFile, WrittenContainerFollowsTheLayoutByteForByte) {
+    TDataFileWriter writer;
+    writer.Root.AddKey(std::make_unique<TStringDataKey>("s", "abc"));
+    writer.Root.AddKey(std::make_unique<TIntegerDataKey>("i", 7));
+    writer.Root.AddKey(std::make_unique<TDataKey>("n")).AddKey(std::make_unique<TFloatDataKey>("f", 1.5));
+    std::vector<uint8_t> payload(31);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(0xA0 + i);
+    writer.Files.push_back({"bin", payload, 31});
+    const std::string extra(256, 'S');
+    auto stream = Save(writer, extra);
+    const uint8_t* b = stream->Memory();
+    TAES128 aes(DataFileKey(kPass));
+    auto plainAt = [&](uint32_t offset, uint32_t length) {
+        std::vector<uint8_t> plain(b + offset, b + offset + length);
+        aes.Decipher(plain.data(), plain.data(), length / 16);
+        return plain;
+    };
+
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b), 4), "tGDF");
+    EXPECT_EQ(U32At(*stream, 4), 1u);
+    EXPECT_EQ(U32At(*stream, 8), 0u);
+    EXPECT_EQ(std::vector<uint8_t>(b + 76, b + 132), std::vector<uint8_t>(56, 0));
+
+    // Five entries of 48 bytes, then "abc\0", the integer and the double: 256
+    // plain bytes, so a last block without data.
+    EXPECT_EQ(U32At(*stream, 20), 5u);
+    EXPECT_EQ(U32At(*stream, 16), 132u + 256);
+    ASSERT_EQ(U32At(*stream, 12), 132u + 272);
+    const std::vector<uint8_t> keys = plainAt(132, 272);
+    EXPECT_EQ(std::vector<uint8_t>(keys.begin() + 256, keys.end()), std::vector<uint8_t>(16, 0));
+    const TMD5Digest keyDigest = MD5Digest(keys.data(), 256);
+    EXPECT_EQ(std::vector<uint8_t>(b + 24, b + 40), std::vector<uint8_t>(keyDigest.begin(), keyDigest.end()));
+    auto field = [&](int entry, int offset) {
+        uint32_t v;
+        std::memcpy(&v, keys.data() + 48 * entry + offset, 4);
+        return v;
+    };
+    auto value = [&](int entry) { return keys.data() + 240 + field(entry, 40); };
+    // Pre-order: name, then DataType, ChildCount and DataSize.
+    const std::tuple<const char*, uint32_t, uint32_t, uint32_t> entries[] = {
+        {"root", 0, 3, 0}, {"s", 1, 0, 4}, {"i", 2, 0, 4}, {"n", 0, 1, 0}, {"f", 3, 0, 8}};
+    for (int e = 0; e < 5; ++e) {
+        const auto& [name, type, children, size] = entries[e];
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(keys.data() + 48 * e), std::strlen(name) + 1),
+                  std::string(name, std::strlen(name) + 1));
+        EXPECT_EQ(field(e, 32), type);
+        EXPECT_EQ(field(e, 36), children);
+        EXPECT_EQ(field(e, 44), size);
+    }
+    EXPECT_EQ(std::memcmp(value(1), "abc", 4), 0);
+    EXPECT_EQ(std::memcmp(value(2), "\x07\0\0\0", 4), 0);
+    double f;
+    std::memcpy(&f, value(4), 8);
+    EXPECT_EQ(f, 1.5);
+
+    // The file's data follows the key section: 31 bytes fill the last block
+    // with 15 data bytes and 15 in its last byte.
+    const std::vector<uint8_t> data = plainAt(404, 32);
+    EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.begin() + 31), payload);
+    EXPECT_EQ(data[31], 15);
+
+    EXPECT_EQ(U32At(*stream, 40), 436u);
+    EXPECT_EQ(U32At(*stream, 44), 1u);
+    ASSERT_EQ(U32At(*stream, 48), 288u);
+    const std::vector<uint8_t> directory = plainAt(436, 288);
+    const TMD5Digest dirDigest = MD5Digest(directory.data(), 272);
+    EXPECT_EQ(std::vector<uint8_t>(b + 52, b + 68), std::vector<uint8_t>(dirDigest.begin(), dirDigest.end()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(directory.data()), 4), std::string("bin", 4));
+    uint32_t file[4];
+    std::memcpy(file, directory.data() + 256, 16);
+    EXPECT_EQ(file[0], 404u);  // DataOffset
+    EXPECT_EQ(file[1], 31u);   // Size
+    EXPECT_EQ(file[3], 32u);   // EncipheredLength
+
+    EXPECT_EQ(U32At(*stream, 68), 724u);
+    EXPECT_EQ(U32At(*stream, 72), 256u);
+    ASSERT_EQ(stream->GetSize(), 724 + 256);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 724), 256), extra);
 }
 
 TEST(CryptFile, KeyTreeOfEveryTypeReadsBack) {

@@ -131,6 +131,14 @@ TEST_F(VorlumePack, PackageFromATreeOrAManifestUnpacksBelowTheTarget) {
     EXPECT_EQ(extract.Code, 0) << extract.Output;
     EXPECT_EQ(extract.Output, "docs\\readme.txt\ntop.txt\n");
     EXPECT_EQ(ReadFile(Dir / "m-out/docs/readme.txt"), "read me");
+
+    // A file that cannot be written ends the unpacking and takes the files
+    // written before it away again.
+    fs::create_directories(Dir / "blocked/top.txt");
+    const TRun blocked = Pack("extract " + fromManifest + " --out " + Dir / "blocked" + " --public-key " + Key);
+    EXPECT_EQ(blocked.Code, 1) << blocked.Output;
+    EXPECT_FALSE(fs::exists(Dir / "blocked/docs/readme.txt"));
+    EXPECT_TRUE(fs::is_directory(Dir / "blocked/top.txt"));
 }
 
 TEST_F(VorlumePack, BadInputFailsClearlyAndLeavesNoFile) {

@@ -336,7 +336,17 @@ int ExtractCommand(const TArguments& args) {
         TVorlumePackageFile package(stream, keys);
         std::vector<std::string> installed;
         fs::create_directories(out);
-        package.ExtractTo(out + "/", nullptr, installed);
+        try {
+            package.ExtractTo(out + "/", nullptr, installed);
+        } catch (...) {
+            // The files this run began to write go again; nothing half-unpacked stays.
+            for (std::string f : installed) {
+                std::replace(f.begin(), f.end(), '\\', '/');
+                std::error_code ignored;
+                if (fs::is_regular_file(fs::path(out) / f, ignored)) fs::remove(fs::path(out) / f, ignored);
+            }
+            throw;
+        }
         for (const std::string& f : installed) std::cout << f << "\n";
         if (!package.AutoRunCommand.empty()) std::cout << "autorun: " << package.AutoRunCommand << "\n";
         return 0;

@@ -287,6 +287,27 @@ TEST_F(Wizard, LanguageSwitchRebuildsTheListAndTheCaptions) {
     EXPECT_EQ(Form->Language(), &german);
 }
 
+TEST_F(Wizard, PageTextsLoadInTheSelectedLanguageAndFailEachOnItsOwn) {
+    Create();
+    ClickItem(*Form->ListView_Language, 1);
+    TInstallerLanguage& german = *Form->Language();
+    ASSERT_EQ(german.Id, 1);
+    // The program carries the German finalization text but not the German terms.
+    Click(*Form->Button_Language_Continue);
+    ASSERT_EQ(Shown(), Form->TabSheet_Welcome);
+    EXPECT_EQ(Form->RichEdit_WelcomeText->Text(), german.GetString("WELCOME_LOADINGERROR"));
+    const std::string finalization = Form->RichEdit_Finalization->Text();
+    EXPECT_NE(finalization, german.GetString("FINALIZATION_LOADINGERROR"));
+    EXPECT_FALSE(finalization.empty());
+
+    // Back in English, both texts load again when the page is shown.
+    Click(*Form->Button_Welcome_Back);
+    ClickItem(*Form->ListView_Language, 0);
+    Form->ShowPage(1);
+    EXPECT_NE(Form->RichEdit_WelcomeText->Text(), T("WELCOME_LOADINGERROR"));
+    EXPECT_NE(Form->RichEdit_Finalization->Text(), finalization);
+}
+
 TEST_F(Wizard, StoredLanguageSelectsItsEntryAndAnUnknownOneTheFirst) {
     for (uint8_t stored : {4, 200}) {
         SCOPED_TRACE(int(stored));

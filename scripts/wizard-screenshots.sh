@@ -81,10 +81,13 @@ run() {  # language index, language name, mode
     box=$(xdotool search --onlyvisible --name "^vorlume Installer$" 2>/dev/null | head -1 || true)
     if [ -n "$box" ]; then
       import -window "$box" "$out/$prefix-2-connection-message.png"
-      xdotool windowfocus --sync "$box" key Return
+      # Its OK button sits centred near the bottom edge.
+      eval "$(xdotool getwindowgeometry --shell "$box")"
+      xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 18)) click 1
     fi
-    shot "$prefix-2-connection-tested"
-    click $continue_button 3
+    shot "$prefix-2-connection-tested" 3
+    # Continue tests the connection again before the welcome page shows.
+    click $continue_button 6
   else
     click $continue_button 2
   fi

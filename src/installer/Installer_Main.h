@@ -172,6 +172,8 @@ private:
     class TBusyGuard;
     // The language's text of the key; empty without a language.
     std::string Text(const std::string& key) const;
+    // The proxy fields of the settings into the connection page's edits.
+    void ShowProxySettings();
     void TestConnection(TObject* sender);
     void StartDownload();
     void StartInstallation();

@@ -77,17 +77,8 @@ void TInstallerForm::FormCreate(TObject*) {
     RadioButton_InstallAllUsersClick(nullptr);
 
     if (!FSettings->UseProxy) FSettings->DetectProxy();
-    // Setting the edits writes the same values back through their handlers,
-    // so the values are taken before the first edit changes.
-    const std::string server = FSettings->ProxyServer, user = FSettings->ProxyUser,
-                      password = FSettings->ProxyPassword;
-    const int32_t port = FSettings->ProxyPort;
-    const bool useProxy = FSettings->UseProxy;
-    Edit_ProxyServer->SetText(server);
-    Edit_ProxyPort->SetText(IntToStr(port));
-    Edit_ProxyUser->SetText(user);
-    Edit_ProxyPassword->SetText(password);
-    CheckBox_UseProxy->SetChecked(useProxy);
+    ShowProxySettings();
+    CheckBox_UseProxy->SetChecked(FSettings->UseProxy);
 }
 
 void TInstallerForm::FormDestroy(TObject*) {

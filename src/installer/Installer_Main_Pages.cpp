@@ -72,13 +72,7 @@ void TInstallerForm::Edit_ProxyPortChange(TObject*) {
     FSettings->ProxyPort = TryStrToInt(Edit_ProxyPort->Text(), port) ? port : 3128;
 }
 
-void TInstallerForm::Button_TestConnectionClick(TObject* Sender) {
-    if (Busy()) return;
-    TestConnection(Sender);
-}
-
-void TInstallerForm::TestConnection(TObject* sender) {
-    TBusyGuard busy(*this);
+void TInstallerForm::ShowProxySettings() {
     // The edit handlers write back into the settings, so the values are taken first.
     const std::string server = FSettings->ProxyServer, user = FSettings->ProxyUser,
                       password = FSettings->ProxyPassword;
@@ -87,6 +81,16 @@ void TInstallerForm::TestConnection(TObject* sender) {
     Edit_ProxyPort->SetText(IntToStr(port));
     Edit_ProxyUser->SetText(user);
     Edit_ProxyPassword->SetText(password);
+}
+
+void TInstallerForm::Button_TestConnectionClick(TObject* Sender) {
+    if (Busy()) return;
+    TestConnection(Sender);
+}
+
+void TInstallerForm::TestConnection(TObject* sender) {
+    TBusyGuard busy(*this);
+    ShowProxySettings();
     if (Edit_ProxyServer->Text().empty()) {
         CheckBox_UseProxy->SetChecked(false);
         FSettings->UseProxy = false;

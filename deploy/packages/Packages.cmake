@@ -85,8 +85,8 @@ add_dependencies(vorlume_packages ${VORLUME_PLACEHOLDER_TARGETS})
 if(TARGET vorlume-setup)
   add_dependencies(vorlume-setup vorlume_packages)
   target_include_directories(vorlume-setup PRIVATE ${VORLUME_PACKAGES_BUILD_DIR})
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/vorlume.rc TARGET_DIRECTORY vorlume-setup
-                              PROPERTIES OBJECT_DEPENDS "${package_files}")
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/vorlume.rc TARGET_DIRECTORY vorlume-setup
+               APPEND PROPERTY OBJECT_DEPENDS ${package_files})
 endif()
 
 # The Windows tests open the built packages.
@@ -96,8 +96,8 @@ if(TARGET vorlume-tests)
                              VORLUME_UPDATE_SERVER_DATA="${VORLUME_UPDATE_SERVER_DATA}")
   # and carry them as resources, as the wizard does; they read the wizard's own.
   target_include_directories(vorlume-tests PRIVATE ${VORLUME_PACKAGES_BUILD_DIR})
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/win32/resources.rc TARGET_DIRECTORY vorlume-tests
-                              PROPERTIES OBJECT_DEPENDS "${package_files}")
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/tests/win32/resources.rc TARGET_DIRECTORY vorlume-tests
+               APPEND PROPERTY OBJECT_DEPENDS ${package_files})
   if(TARGET vorlume-setup)
     add_dependencies(vorlume-tests vorlume-setup)
     target_compile_definitions(vorlume-tests PRIVATE VORLUME_SETUP_EXE="$<TARGET_FILE:vorlume-setup>")

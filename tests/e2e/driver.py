@@ -82,11 +82,17 @@ class Wizard:
 
     # -- processes ---------------------------------------------------------
     def start(self, timeout=60):
-        display = self._free_display()
-        self.xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        # Xvfb chooses a free display itself and names it once it is ready.
+        ready, named = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(named), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], pass_fds=(named,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.env["DISPLAY"] = display
-        self._wait(lambda: os.path.exists("/tmp/.X11-unix/X" + display[1:]), 10, "Xvfb")
+        os.close(named)
+        with os.fdopen(ready) as f:
+            number = f.readline().strip()
+        if not number:
+            self.fail("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
         self.server()
         # Wine's own messages (WINEDEBUG) go to a log beside the screenshots.
         with open(os.path.join(self.shots, "wine.log"), "ab") as log:
@@ -138,13 +144,6 @@ class Wizard:
     def wait_exit(self, timeout=30):
         """The program ends by itself (the user left the wizard)."""
         self._wait(lambda: self.app.poll() is not None, timeout, "the program to end")
-
-    @staticmethod
-    def _free_display():
-        for n in range(120, 400):
-            if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
-                return ":%d" % n
-        raise Failure("no free X display")
 
     def _x(self, *args):
         r = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=20)

@@ -21,6 +21,8 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/InstallerResources.rc CONTEN
   "// Generated: the language container and the header image.\nLANGUAGES DAT \"${VORLUME_LANGUAGE_CONTAINER}\"\nINSTALLER PNG \"${VORLUME_HEADER_IMAGE}\"\n")
 
 set(VORLUME_INSTALLER_RESOURCE_FILES ${VORLUME_LANGUAGE_CONTAINER} ${english_flag} ${VORLUME_HEADER_IMAGE})
+# The page texts and the English table are read by the resource compiler too.
+file(GLOB page_texts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/RTF_*.rtf)
 add_custom_target(vorlume_installer_resources DEPENDS ${VORLUME_INSTALLER_RESOURCE_FILES})
 if(TARGET vorlume-setup)
   add_dependencies(vorlume-setup vorlume_installer_resources)
@@ -28,5 +30,6 @@ if(TARGET vorlume-setup)
   # containers with the build's keys: those follow vorlume_core on the link line.
   target_link_libraries(vorlume-setup PRIVATE vorlume_core vorlume_keys)
   set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/vorlume.rc DIRECTORY ${PROJECT_SOURCE_DIR}/src
-    APPEND PROPERTY OBJECT_DEPENDS ${VORLUME_INSTALLER_RESOURCE_FILES})
+    APPEND PROPERTY OBJECT_DEPENDS ${VORLUME_INSTALLER_RESOURCE_FILES} ${page_texts}
+                                   ${PROJECT_SOURCE_DIR}/resources/INSTALLER_ENGLISH.txt)
 endif()

@@ -28,6 +28,7 @@ port=$(head -1 "$server_log")
 
 # Window coordinates of the controls (the page sheets start at 4, 96).
 continue_button="440 301"   # Continue on every page, Exit on the last one
+back_button="304 301"
 lower_left_box="16 301"     # online-updates box, terms-of-use box
 use_proxy="20 136"
 proxy_server="150 159"
@@ -85,7 +86,7 @@ run() {  # language index, language name, mode
       eval "$(xdotool getwindowgeometry --shell "$box")"
       xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 18)) click 1
     fi
-    shot "$prefix-2-connection-tested" 3
+    sleep 3
     # Continue tests the connection again before the welcome page shows.
     click $continue_button 6
   else
@@ -105,10 +106,10 @@ run() {  # language index, language name, mode
   fi
   shot "$prefix-6-installation"
   if [ "$mode" = embedded ]; then
-    # The check page, as the tab row offers it after the run.
-    click 198 82 1
+    # Back shows the check page with its lines; its Continue installs again.
+    click $back_button 1
     shot "$prefix-5-check"
-    click 258 82 1
+    click $continue_button 10
   fi
   click $continue_button 2
   shot "$prefix-7-finalization"

@@ -19,7 +19,7 @@ ONLINE_BUILD = os.path.join(os.path.dirname(BUILD), "e2e-online")
 PACK = build_setting("VORLUME_PACK_EXECUTABLE")
 SERVER = os.path.join(ROOT, "tools", "update-server", "vorlume-update-server")
 # The program knows its server's address from its build, so the port is fixed.
-PORT = int(os.environ.get("VORLUME_E2E_SERVER_PORT", "47651"))
+PORT = int(os.environ.get("VORLUME_E2E_SERVER_PORT", "28651"))
 PROXY_USER, PROXY_PASSWORD = "installer", "s3cret-pass"
 SERVER_TERMS = "Terms of use served by the test update server"
 

@@ -22,17 +22,23 @@ else()
   set(VORLUME_PACK_DEPENDS vorlume-pack)
 endif()
 
+# Writes content to path at configure time, only when it differs, so that
+# nothing built from the file rebuilds without cause.
+function(vorlume_write_if_changed path content)
+  set(old "")
+  if(EXISTS ${path})
+    file(READ ${path} old)
+  endif()
+  if(NOT old STREQUAL content)
+    file(WRITE ${path} "${content}")
+  endif()
+endfunction()
+
 # The pass phrase reaches the tool through a file readable by the owner only.
 set(vorlume_keys_dir ${CMAKE_BINARY_DIR}/keys)
 file(MAKE_DIRECTORY ${vorlume_keys_dir})
 set(VORLUME_PASSPHRASE_FILE ${vorlume_keys_dir}/container-passphrase)
-set(old_passphrase "")
-if(EXISTS ${VORLUME_PASSPHRASE_FILE})
-  file(READ ${VORLUME_PASSPHRASE_FILE} old_passphrase)
-endif()
-if(NOT old_passphrase STREQUAL VORLUME_CONTAINER_PASSPHRASE)
-  file(WRITE ${VORLUME_PASSPHRASE_FILE} "${VORLUME_CONTAINER_PASSPHRASE}")
-endif()
+vorlume_write_if_changed(${VORLUME_PASSPHRASE_FILE} "${VORLUME_CONTAINER_PASSPHRASE}")
 file(CHMOD ${VORLUME_PASSPHRASE_FILE} PERMISSIONS OWNER_READ OWNER_WRITE)
 
 if(VORLUME_SIGNING_KEY)

@@ -43,16 +43,9 @@ foreach(id ${VORLUME_PACKAGE_IDS})
     string(APPEND resolved "${source} -> ${target}\n")
     list(APPEND inputs ${source})
   endforeach()
-  # Written at configure time, and only when it changed, so that rules that
-  # read it while configuring find it and nothing rebuilds without cause.
+  # Written at configure time, so that rules that read it while configuring find it.
   set(out ${VORLUME_PACKAGES_BUILD_DIR}/${id}.manifest)
-  set(old "")
-  if(EXISTS ${out})
-    file(READ ${out} old)
-  endif()
-  if(NOT old STREQUAL resolved)
-    file(WRITE ${out} "${resolved}")
-  endif()
+  vorlume_write_if_changed(${out} "${resolved}")
   set(VORLUME_PACKAGE_${id}_FILE ${VORLUME_PACKAGES_BUILD_DIR}/PACKAGE_${id}.dat)
   vorlume_pack_package(OUTPUT ${VORLUME_PACKAGE_${id}_FILE} MANIFEST ${out} DEPENDS ${inputs})
   list(APPEND package_files ${VORLUME_PACKAGE_${id}_FILE})

@@ -102,7 +102,7 @@ function(vorlume_pack_package)
     # The sources the manifest names, relative to it.
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_MANIFEST})
     get_filename_component(base ${ARG_MANIFEST} DIRECTORY)
-    file(STRINGS ${ARG_MANIFEST} lines)
+    file(STRINGS ${ARG_MANIFEST} lines ENCODING UTF-8)
     foreach(line ${lines})
       if(line MATCHES "^[ \t]*([^# \t].*[^ ]) +-> ")
         cmake_path(ABSOLUTE_PATH CMAKE_MATCH_1 BASE_DIRECTORY ${base} OUTPUT_VARIABLE source)

@@ -96,3 +96,11 @@ if(TARGET vorlume-tests)
     target_compile_definitions(vorlume-tests PRIVATE VORLUME_SETUP_EXE="$<TARGET_FILE:vorlume-setup>")
   endif()
 endif()
+
+# vorlume-pack check-release against the built program and this data folder.
+if(TARGET vorlume-setup)
+  add_test(NAME check-release
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/release/check_release.py ${VORLUME_PACK_EXECUTABLE}
+            $<TARGET_FILE:vorlume-setup> ${VORLUME_UPDATE_SERVER_DATA} ${VORLUME_SIGNING_KEY_FILE}
+            ${VORLUME_PASSPHRASE_FILE})
+endif()

@@ -23,15 +23,28 @@ struct TRun {
     std::string Output;
 };
 
-// Runs vorlume-pack with the container pass phrase in its environment.
-TRun Pack(const std::string& arguments, const std::string& env = std::string("VORLUME_CONTAINER_PASSPHRASE='") + kPass + "'") {
-    const std::string command = "env -u VORLUME_CONTAINER_PASSPHRASE " + env + " " VORLUME_PACK " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
+// Runs a shell command; its exit code and its output and errors.
+TRun Shell(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     std::string output;
     char buffer[4096];
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// Runs vorlume-pack with the container pass phrase in its environment.
+TRun Pack(const std::string& arguments, const std::string& env = std::string("VORLUME_CONTAINER_PASSPHRASE='") + kPass + "'") {
+    return Shell("env -u VORLUME_CONTAINER_PASSPHRASE -u VORLUME_SIGNING_KEY_PASSPHRASE " + env + " " VORLUME_PACK " " +
+                 arguments);
+}
+
+// The line of output that starts with prefix, without it.
+std::string LineAfter(const std::string& output, const std::string& prefix) {
+    const size_t at = output.find(prefix);
+    if (at == std::string::npos) return "";
+    const size_t start = at + prefix.size();
+    return output.substr(start, output.find('\n', start) - start);
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -145,6 +158,13 @@ TEST_F(VorlumePack, BadInputFailsClearlyAndLeavesNoFile) {
     WriteFile(Dir / "a.txt", "a");
     WriteFile(Dir / "bad/manifest.txt", "a.txt -> ../outside.txt\n");
     WriteFile(Dir / "bad/a.txt", "a");
+    WriteFile(Dir / "bad/twice.txt", "a.txt -> Docs/A.txt\n# same file, other case\na.txt -> docs\\a.txt\n");
+    WriteFile(Dir / "bad/empty.txt", "# nothing but a comment\n\n");
+    WriteFile(Dir / "bad/wrong-source.txt", "\nmissing.txt -> a.txt\n");
+    // The same key with its private half enciphered.
+    const std::string encrypted = Dir / "bad/encrypted.pem";
+    ASSERT_EQ(std::system(("openssl pkey -in " + Key + " -aes256 -passout pass:secret -out " + encrypted).c_str()), 0);
+    const std::string p = "VORLUME_CONTAINER_PASSPHRASE=p";
     struct Case { std::string arguments; std::string env; std::string message; };
     const std::string out = Dir / "out.dat";
     const std::string base = "--out " + out + " --key " + Key;
@@ -162,6 +182,15 @@ TEST_F(VorlumePack, BadInputFailsClearlyAndLeavesNoFile) {
         // The public half cannot be written: the private half is not left alone.
         {"keygen --out " + out + " --public " + Dir / "missing/pub.pem", "", "cannot write " + Dir / "missing/pub.pem"},
         {"inspect " + Dir / "a.txt", "VORLUME_CONTAINER_PASSPHRASE=p", "not a container: " + Dir / "a.txt"},
+        {"package " + base + " --manifest " + Dir / "bad/twice.txt", p,
+         Dir / "bad/twice.txt" + ":3: duplicate target docs\\a.txt (first on line 1)"},
+        {"package " + base + " --manifest " + Dir / "bad/empty.txt", p, Dir / "bad/empty.txt" + ":2: the manifest names no file"},
+        {"package " + base + " --manifest " + Dir / "bad/wrong-source.txt", p, Dir / "bad/wrong-source.txt" + ":2: cannot read"},
+        {"resource --out " + out + " --key " + encrypted + " TXT A " + Dir / "a.txt", p,
+         "the signing key is encrypted: set VORLUME_SIGNING_KEY_PASSPHRASE"},
+        {"resource --out " + out + " --key " + encrypted + " TXT A " + Dir / "a.txt",
+         p + " VORLUME_SIGNING_KEY_PASSPHRASE=other", "wrong pass phrase for the signing key"},
+        {"keygen --out " + out + " --unknown x", "", "unknown option --unknown (see --help)"},
     };
     for (const Case& c : cases) {
         const TRun run = Pack(c.arguments, c.env);
@@ -182,6 +211,60 @@ TEST_F(VorlumePack, VerifyRefusesAChangedContainer) {
     const TRun run = Pack("verify " + out + " --public-key " + Key);
     EXPECT_EQ(run.Code, 1);
     EXPECT_NE(run.Output.find("invalid"), std::string::npos) << run.Output;
+}
+
+TEST_F(VorlumePack, AWrongPassPhraseIsNamedAsSuch) {
+    WriteFile(Dir / "a.txt", "a");
+    const std::string out = Dir / "res.dat";
+    ASSERT_EQ(Pack("resource --out " + out + " --key " + Key + " TXT A " + Dir / "a.txt").Code, 0);
+    for (const std::string command : {"verify " + out + " --public-key " + Key, "inspect " + out,
+                                      "extract " + out + " --out " + Dir / "x" + " --public-key " + Key}) {
+        const TRun run = Pack(command, "VORLUME_CONTAINER_PASSPHRASE=other");
+        EXPECT_EQ(run.Code, 1) << command;
+        EXPECT_NE(run.Output.find("wrong pass phrase, or not a container of this pass phrase"), std::string::npos)
+            << run.Output;
+    }
+}
+
+// keygen, pubkey and inspect name the same key by the SHA-256 of its public
+// half in DER form, which openssl shows too.
+TEST_F(VorlumePack, FingerprintOfTheSigningKeyIsTheSameEverywhere) {
+    const TRun digest = Shell("openssl pkey -pubin -in " + Dir.Path() + "pub.pem -outform DER | sha256sum");
+    ASSERT_EQ(digest.Code, 0) << digest.Output;
+    const std::string fingerprint = digest.Output.substr(0, 64);
+    WriteFile(Dir / "a.txt", "a");
+    ASSERT_EQ(Pack("resource --out " + Dir / "res.dat" + " --key " + Key + " TXT A " + Dir / "a.txt").Code, 0);
+    const struct { std::string command, prefix; } cases[] = {
+        {"pubkey --key " + Key, "sha256   "},
+        {"pubkey --key " + Dir.Path() + "pub.pem", "sha256   "},
+        {"pubkey --key " + Key + " --header " + Dir / "key.h", "sha256   "},
+        {"inspect " + Dir / "res.dat", "signing key   sha256 "},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Pack(c.command);
+        EXPECT_EQ(run.Code, 0) << c.command << run.Output;
+        EXPECT_EQ(LineAfter(run.Output, c.prefix), fingerprint) << c.command << ": " << run.Output;
+    }
+    // keygen prints the new key's, another one.
+    const TRun keygen = Pack("keygen --out " + Dir.Path() + "key2.pem");
+    const std::string second = LineAfter(keygen.Output, "sha256   ");
+    EXPECT_EQ(second.size(), 64u) << keygen.Output;
+    EXPECT_NE(second, fingerprint);
+    EXPECT_EQ(LineAfter(Pack("pubkey --key " + Dir.Path() + "key2.pem").Output, "sha256   "), second);
+}
+
+TEST(VorlumePackHelp, EveryCommandExplainsItselfWithExitZero) {
+    const TRun all = Pack("--help");
+    EXPECT_EQ(all.Code, 0);
+    for (const std::string command :
+         {"keygen", "pubkey", "resource", "package", "inspect", "verify", "extract", "check-release"}) {
+        EXPECT_NE(all.Output.find("  " + command + " "), std::string::npos) << command;
+        const TRun one = Pack(command + " --help");
+        EXPECT_EQ(one.Code, 0) << command;
+        EXPECT_EQ(one.Output.rfind("usage: vorlume-pack " + command + " ", 0), 0u) << one.Output;
+    }
+    EXPECT_EQ(Pack("").Code, 2);
+    EXPECT_NE(Pack("pack").Output.find("unknown command pack"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The commands of vorlume-pack.
 #include "Commands.h"
 
+#include "CommandSupport.h"
 #include "SigningKeys.h"
 #include "Unit_ContainerBuilder.h"
 #include "packages/Unit_CryptedResource.h"
@@ -25,100 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "--name value" options and positional words.
-struct TOptions {
-    std::map<std::string, std::string> Values;
-    std::vector<std::string> Positional;
-
-    TOptions(const TArguments& args, const std::set<std::string>& known) {
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (args[i].rfind("--", 0) != 0) {
-                Positional.push_back(args[i]);
-                continue;
-            }
-            if (!known.count(args[i])) throw Exception("unknown option " + args[i]);
-            if (i + 1 >= args.size()) throw Exception(args[i] + " needs a value");
-            Values[args[i]] = args[i + 1];
-            ++i;
-        }
-    }
-    std::string Get(const std::string& name) const {
-        auto it = Values.find(name);
-        return it == Values.end() ? std::string() : it->second;
-    }
-    std::string Required(const std::string& name) const {
-        const std::string v = Get(name);
-        if (v.empty()) throw Exception(name + " is required");
-        return v;
-    }
-};
-
-const std::set<std::string> kPassOptions = {"--passphrase-file", "--passphrase-env"};
-
-std::set<std::string> With(std::set<std::string> options) {
-    options.insert(kPassOptions.begin(), kPassOptions.end());
-    return options;
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Exception("cannot read " + path);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Exception("cannot read " + path);
-    return bytes;
-}
-
-// Reads a container file into memory; refuses a file without the header.
-void LoadContainer(const std::string& path, TMemoryStream& stream) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    if (bytes.size() < size_t(TDataFileHeader::kSize) || std::memcmp(bytes.data(), "tGDF", 4) != 0)
-        throw Exception("not a container: " + path);
-    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-    stream.SetPosition(0);
-}
-
-// The container pass phrase: from a file (one line) or an environment variable.
-std::string PassPhrase(const TOptions& options) {
-    std::string pass;
-    if (!options.Get("--passphrase-file").empty()) {
-        const std::vector<uint8_t> bytes = ReadWholeFile(options.Get("--passphrase-file"));
-        pass.assign(bytes.begin(), bytes.end());
-        if (!pass.empty() && pass.back() == '\n') pass.pop_back();
-        if (!pass.empty() && pass.back() == '\r') pass.pop_back();
-    } else {
-        const std::string name = options.Get("--passphrase-env").empty() ? "VORLUME_CONTAINER_PASSPHRASE"
-                                                                         : options.Get("--passphrase-env");
-        const char* value = std::getenv(name.c_str());
-        if (!value) throw Exception("no pass phrase: set " + name + " or give --passphrase-file");
-        pass = value;
-    }
-    if (pass.empty()) throw Exception("the pass phrase is empty");
-    return pass;
-}
-
-// Writes through a temporary file beside path, renamed into place at the end,
-// so that a failure leaves no half-written file.
-void WriteAtomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
-    const std::string temp = path + ".tmp" + std::to_string(getpid());
-    try {
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            if (!out) throw Exception("cannot write " + path);
-            write(out);
-            out.flush();
-            if (!out) throw Exception("cannot write " + path);
-        }
-        fs::rename(temp, path);
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw;
-    }
-}
-
 void SaveContainer(TContainerBuilder& builder, const TOptions& options) {
     const std::string out = options.Required("--out");
-    const TSigningKey key = LoadSigningKey(options.Required("--key"));
+    const std::string keyFile = options.Required("--key");
+    const TSigningKey key = LoadSigningKey(keyFile);
+    // The signer's fingerprint, under the signature, lets inspect name the key.
+    builder.Writer.Root.AddKey(std::make_unique<TStringDataKey>("signer", KeyFingerprint(keyFile)));
     TMemoryStream container;
     builder.Save(container, PassPhrase(options), key);
     WriteAtomically(out, [&](std::ostream& o) {
@@ -147,22 +60,39 @@ std::string Trimmed(const std::string& s) {
 }
 
 // Manifest lines: "source -> directory/filename"; the source relative to the
-// manifest's folder or absolute; "/" in the directory stands for "\".
+// manifest's folder or absolute; "/" in the directory stands for "\". A target
+// named twice (in any case, as Windows compares names) and a manifest without
+// any file are refused.
 void AddManifest(TContainerBuilder& builder, const std::string& manifest) {
     std::ifstream in(manifest);
     if (!in) throw Exception("cannot read " + manifest);
     const fs::path base = fs::path(manifest).parent_path();
+    std::map<std::string, int> targets;  // lower-cased target -> line
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string where = manifest + ":" + std::to_string(number) + ": ";
         const std::string text = Trimmed(line);
         if (text.empty() || text[0] == '#') continue;
         const size_t arrow = text.find(" -> ");
-        if (arrow == std::string::npos)
-            throw Exception(manifest + ":" + std::to_string(number) + ": expected \"source -> directory/filename\"");
+        if (arrow == std::string::npos) throw Exception(where + "expected \"source -> directory/filename\"");
         std::string target = Trimmed(text.substr(arrow + 4));
         std::replace(target.begin(), target.end(), '/', '\\');
-        AddPackageEntry(builder, target, (base / Trimmed(text.substr(0, arrow))).string());
+        std::string key = target;
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        const auto [first, added] = targets.emplace(key, number);
+        if (!added)
+            throw Exception(where + "duplicate target " + target + " (first on line " +
+                            std::to_string(first->second) + ")");
+        try {
+            AddPackageEntry(builder, target, (base / Trimmed(text.substr(0, arrow))).string());
+        } catch (const Exception& e) {
+            throw Exception(where + e.what());
+        }
     }
+    if (targets.empty())
+        throw Exception(manifest + ":" + std::to_string(number) + ": the manifest names no file");
 }
 
 void AddDirectoryTree(TContainerBuilder& builder, const std::string& root) {
@@ -196,11 +126,6 @@ void PrintKey(TDataKey& key, int depth) {
     for (auto& child : key.Keys) PrintKey(*child, depth + 1);
 }
 
-bool IsPackage(TDataFile& dataFile) {
-    TDataKey& root = dataFile.Root();
-    return root.HasKey("autoruncommand") || (root.HasKey("file0") && root.GetKey("file0").HasKey("filename"));
-}
-
 TContainerKeys Keys(const TOptions& options) {
     return {PassPhrase(options), LoadPublicKey(options.Required("--public-key"))};
 }
@@ -219,7 +144,8 @@ int KeygenCommand(const TArguments& args) {
     const std::string out = options.Required("--out");
     if (fs::exists(out)) throw Exception(out + " exists; not overwriting a key");
     const TSigningKey key = GenerateSigningKey(out, options.Get("--public"));
-    std::cout << "modulus  " << PublicModulusText(key) << "\nexponent " << PublicExponentText(key) << "\n";
+    std::cout << "modulus  " << PublicModulusText(key) << "\nexponent " << PublicExponentText(key)
+              << "\nsha256   " << KeyFingerprint(out) << "\n";
     return 0;
 }
 
@@ -227,7 +153,8 @@ int PubkeyCommand(const TArguments& args) {
     const TOptions options(args, {"--key", "--header"});
     const TContainerPublicKey key = LoadPublicKey(options.Required("--key"));
     if (options.Get("--header").empty()) {
-        std::cout << "modulus  " << key.Modulus << "\nexponent " << key.Exponent << "\n";
+        std::cout << "modulus  " << key.Modulus << "\nexponent " << key.Exponent << "\nsha256   "
+                  << KeyFingerprint(options.Get("--key")) << "\n";
         return 0;
     }
     std::ostringstream text;
@@ -240,6 +167,7 @@ int PubkeyCommand(const TArguments& args) {
             "}  // namespace BuildSettings\n";
     const std::string header = options.Get("--header");
     WriteAtomically(header, [&](std::ostream& o) { o << text.str(); });
+    std::cout << "sha256   " << KeyFingerprint(options.Get("--key")) << "\n";
     return 0;
 }
 
@@ -283,10 +211,11 @@ int InspectCommand(const TArguments& args) {
               << "extra block   " << header.ExtraLength << " bytes at " << header.ExtraOffset << "\n";
     const std::string pass = PassPhrase(options);
     std::string extra;
-    stream.SetPosition(0);
-    TDataFile dataFile(stream, pass, extra);
-    std::cout << "signature     " << extra.c_str() << "\nkey tree\n";
-    PrintKey(dataFile.Root(), 1);
+    const std::unique_ptr<TDataFile> dataFile = OpenDataFile(stream, pass, extra);
+    std::string signer = "not recorded";
+    if (dataFile->Root().HasKey("signer")) dataFile->Root().GetKey("signer").AsString(signer);
+    std::cout << "signature     " << extra.c_str() << "\nsigning key   sha256 " << signer << "\nkey tree\n";
+    PrintKey(dataFile->Root(), 1);
     stream.SetPosition(0);
     auto files = ReadBinaryFileList(stream, DataFileKey(pass));
     std::cout << "files\n";
@@ -303,17 +232,7 @@ int VerifyCommand(const TArguments& args) {
     LoadContainer(options.Positional[0], stream);
     const TContainerKeys keys = Keys(options);
     try {
-        std::string extra;
-        stream.SetPosition(0);
-        TDataFile probe(stream, keys.PassPhrase, extra);
-        if (IsPackage(probe)) {
-            TVorlumePackageFile package(stream, keys);
-        } else {
-            TCryptedResource resource(stream, keys);
-            for (int32_t i = 0; i < resource.FileList->Count(); ++i)
-                CheckFileChecksum(resource.DataFile->Root().GetKey("file" + std::to_string(i)),
-                                  resource.FileList->GetItem(i), false);
-        }
+        VerifyContainer(stream, keys);
     } catch (const std::exception& e) {
         std::cout << "invalid: " << e.what() << "\n";
         return 1;
@@ -330,9 +249,7 @@ int ExtractCommand(const TArguments& args) {
     const TContainerKeys keys = Keys(options);
     const std::string out = options.Required("--out");
     std::string extra;
-    stream.SetPosition(0);
-    TDataFile probe(stream, keys.PassPhrase, extra);
-    if (IsPackage(probe)) {
+    if (IsPackage(*OpenDataFile(stream, keys.PassPhrase, extra))) {
         TVorlumePackageFile package(stream, keys);
         std::vector<std::string> installed;
         fs::create_directories(out);

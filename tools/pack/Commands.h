@@ -14,3 +14,4 @@ int PackageCommand(const TArguments& args);
 int InspectCommand(const TArguments& args);
 int VerifyCommand(const TArguments& args);
 int ExtractCommand(const TArguments& args);
+int CheckReleaseCommand(const TArguments& args);

@@ -1,6 +1,7 @@
 // Key generation and PEM reading over OpenSSL.
 #include "SigningKeys.h"
 
+#include "platform/Crypto.h"
 #include "platform/Exceptions.h"
 
 #include <openssl/bn.h>
@@ -15,6 +16,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -42,12 +45,25 @@ std::vector<uint8_t> Param(EVP_PKEY* key, const char* name) {
     return bytes;
 }
 
+bool IsEncryptedPem(const std::string& path) {
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find("BEGIN ENCRYPTED PRIVATE KEY") != std::string::npos ||
+           text.find("Proc-Type: 4,ENCRYPTED") != std::string::npos;
+}
+
 TPkey ReadKey(const std::string& path, bool privateOnly) {
     TBio bio(BIO_new_file(path.c_str(), "r"));
     if (!bio) Fail("cannot read key file " + path);
     const char* pass = std::getenv("VORLUME_SIGNING_KEY_PASSPHRASE");
+    const bool encrypted = IsEncryptedPem(path);
+    if (encrypted && (!pass || !*pass))
+        throw Exception("the signing key is encrypted: set VORLUME_SIGNING_KEY_PASSPHRASE (" + path + ")");
     TPkey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, const_cast<char*>(pass ? pass : "")));
+    if (!key && encrypted)
+        throw Exception("wrong pass phrase for the signing key in VORLUME_SIGNING_KEY_PASSPHRASE (" + path + ")");
     if (!key && !privateOnly) {
+        ERR_clear_error();
         BIO_reset(bio.get());
         key.reset(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
     }
@@ -127,4 +143,14 @@ TContainerPublicKey LoadPublicKey(const std::string& path) {
     TPkey key = ReadKey(path, false);
     const TSigningKey k = FromKey(key.get(), false);
     return {PublicModulusText(k), PublicExponentText(k)};
+}
+
+std::string KeyFingerprint(const std::string& path) {
+    TPkey key = ReadKey(path, false);
+    unsigned char* der = nullptr;
+    const int length = i2d_PUBKEY(key.get(), &der);
+    if (length <= 0) Fail("cannot encode the public key of " + path);
+    const TSHA256Digest digest = SHA256Digest(der, static_cast<size_t>(length));
+    OPENSSL_free(der);
+    return BytesToHex(digest.data(), digest.size());
 }

@@ -16,3 +16,7 @@ TSigningKey LoadSigningKey(const std::string& path);
 
 // Reads the public half from a public or private key file.
 TContainerPublicKey LoadPublicKey(const std::string& path);
+
+// The SHA-256 of the public half in DER form (SubjectPublicKeyInfo), as 64
+// hexadecimal digits: what "openssl pkey -pubout -outform DER | sha256sum" shows.
+std::string KeyFingerprint(const std::string& path);

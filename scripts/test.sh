@@ -20,9 +20,14 @@ cmake --build --preset win32 -j "$jobs"
 echo "== win32 tests (Wine, fresh prefix)"
 rm -rf build/win32/wineprefix
 source scripts/wine-env.sh build/win32
+# The suite's Wine server ends with the suite, also when a test fails or the
+# run is interrupted.
+stop_wine() { WINEPREFIX="$root/build/win32/wineprefix" wineserver -k 2>/dev/null || true; }
+trap stop_wine EXIT
+trap 'exit 130' INT TERM
 vorlume_wine_prefix
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win32 -j "$jobs"
-wineserver -k || true
+stop_wine
 
 echo "== fuzz targets"
 cmake --preset fuzz >/dev/null

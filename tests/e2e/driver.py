@@ -31,8 +31,13 @@ class Failure(Exception):
 
 def english_texts():
     """The English string table: key -> text."""
+    return string_table(ENGLISH)
+
+
+def string_table(path):
+    """A language's string table: key -> text."""
     texts = {}
-    with open(ENGLISH, encoding="utf-8-sig") as f:
+    with open(path, encoding="utf-8-sig") as f:
         for line in f:
             key, sep, value = line.rstrip("\r\n").partition("=")
             if sep:
@@ -291,9 +296,11 @@ class Wizard:
     def wait_for(self, predicate, timeout, what):
         self._wait(predicate, timeout, what)
 
-    def screenshot(self, label, window=None):
+    def screenshot(self, label, window=None, path=None):
+        """A picture of the window, numbered in the screenshot folder unless
+        a path is given."""
         self.shot_count += 1
-        path = os.path.join(self.shots, "%02d-%s.png" % (self.shot_count, label))
+        path = path or os.path.join(self.shots, "%02d-%s.png" % (self.shot_count, label))
         subprocess.run(["import", "-window", window or self.window or "root", path], env=self.env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
         return path

@@ -13,10 +13,7 @@
 
 #include <windows.h>
 
-#include <atomic>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Removes the stored settings of earlier installations from both roots.
@@ -46,47 +43,44 @@ inline std::string Formatted(TInstallerLanguage& language, const std::string& ke
     return Format(language.GetString(key), {argument});
 }
 
-// Records, from a second thread, where the process's other top-level windows
-// appear while the wizard's thread is blocked (the progress window of the
-// connection test).
-class TWindowWatcher {
+// Records, through a CBT hook on the test's own thread, each shown top-level
+// window other than the wizard as it is destroyed, with its place on the
+// screen then (the progress window of the connection test). The hook runs
+// inside the wizard's own call, so nothing depends on timing.
+class TDestroyedWindows {
 public:
-    explicit TWindowWatcher(HWND ignored) : FIgnored(ignored), FThread([this] { Watch(); }) {}
-    ~TWindowWatcher() {
-        FStop = true;
-        FThread.join();
+    explicit TDestroyedWindows(HWND ignored) : FIgnored(ignored) {
+        Current() = this;
+        FHook = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
     }
-    TWindowWatcher(const TWindowWatcher&) = delete;
-    TWindowWatcher& operator=(const TWindowWatcher&) = delete;
+    ~TDestroyedWindows() {
+        UnhookWindowsHookEx(FHook);
+        Current() = nullptr;
+    }
+    TDestroyedWindows(const TDestroyedWindows&) = delete;
+    TDestroyedWindows& operator=(const TDestroyedWindows&) = delete;
 
-    std::vector<RECT> Seen() {
-        std::lock_guard<std::mutex> lock(FMutex);
-        return FSeen;
-    }
+    bool Hooked() const { return FHook != nullptr; }
+    std::vector<RECT> Seen;
 
 private:
-    static BOOL CALLBACK Found(HWND window, LPARAM self) {
-        auto* watcher = reinterpret_cast<TWindowWatcher*>(self);
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process != GetCurrentProcessId() || !IsWindowVisible(window) || window == watcher->FIgnored) return TRUE;
-        RECT r;
-        GetWindowRect(window, &r);
-        std::lock_guard<std::mutex> lock(watcher->FMutex);
-        if (watcher->FSeen.empty() || memcmp(&watcher->FSeen.back(), &r, sizeof r) != 0) watcher->FSeen.push_back(r);
-        return TRUE;
+    static TDestroyedWindows*& Current() {
+        static TDestroyedWindows* current = nullptr;
+        return current;
     }
-    void Watch() {
-        while (!FStop) {
-            EnumWindows(Found, reinterpret_cast<LPARAM>(this));
-            Sleep(5);
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        TDestroyedWindows* self = Current();
+        const HWND window = reinterpret_cast<HWND>(wParam);
+        if (code == HCBT_DESTROYWND && self && window != self->FIgnored && IsWindowVisible(window) &&
+            !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) {
+            RECT r;
+            GetWindowRect(window, &r);
+            self->Seen.push_back(r);
         }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
     }
     const HWND FIgnored;
-    std::atomic<bool> FStop{false};
-    std::mutex FMutex;
-    std::vector<RECT> FSeen;
-    std::thread FThread;
+    HHOOK FHook = nullptr;
 };
 
 // A click on a list view item with the mouse, as the user makes it.

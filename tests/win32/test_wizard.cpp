@@ -413,7 +413,8 @@ TEST_F(OnlineWizard, SequenceTestsSilentlyFromTheLanguagePageAndAloudFromTheTest
     EXPECT_EQ(Form->Settings()->ProxyPort, 3128);
     {
         TDialogAnswer none(IDOK);
-        TWindowWatcher windows(static_cast<HWND>(Form->Handle()));
+        TDestroyedWindows windows(static_cast<HWND>(Form->Handle()));
+        ASSERT_TRUE(windows.Hooked());
         Click(*Form->Button_Language_Continue);
         EXPECT_FALSE(none.Seen);  // no message box from the language page
         EXPECT_EQ(Shown(), Form->TabSheet_Connection);
@@ -427,9 +428,8 @@ TEST_F(OnlineWizard, SequenceTestsSilentlyFromTheLanguagePageAndAloudFromTheTest
         // The progress window was shown 250 pixels wide, centred over the wizard.
         RECT wizard;
         GetWindowRect(static_cast<HWND>(Form->Handle()), &wizard);
-        const std::vector<RECT> seen = windows.Seen();
-        ASSERT_FALSE(seen.empty());
-        const RECT progress = seen.front();
+        ASSERT_EQ(windows.Seen.size(), 1u);
+        const RECT progress = windows.Seen.front();
         EXPECT_EQ(progress.right - progress.left, 250);
         EXPECT_EQ(progress.left, wizard.left + (wizard.right - wizard.left - 250) / 2);
         EXPECT_EQ(progress.top, wizard.top + (wizard.bottom - wizard.top - (progress.bottom - progress.top)) / 2);

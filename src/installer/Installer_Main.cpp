@@ -113,14 +113,21 @@ const TFormBindings& TInstallerForm::Bindings() {
     return bindings;
 }
 
-void TInstallerForm::ShowPage(uint8_t page) {
-    TTabSheet* sheet = page < PageCount ? this->*Pages[page].Sheet : nullptr;
+void TInstallerForm::ShowPage(TWizardPage page) {
+    const auto index = static_cast<uint8_t>(page);
+    TTabSheet* sheet = index < PageCount ? this->*Pages[index].Sheet : nullptr;
     if (sheet && PageControl->ActivePage() != sheet) {
         // Tabs shown once stay visible: the tab row grows as the user advances.
         sheet->SetTabVisible(true);
         PageControl->SetActivePage(sheet);
     }
-    if (page == 1 || page == 6) LoadPageTexts();
+    if (page == TWizardPage::Welcome || page == TWizardPage::Finalization) LoadPageTexts();
+}
+
+TWizardPage TInstallerForm::Page() const {
+    for (uint8_t index = 0; index < PageCount; ++index)
+        if (this->*Pages[index].Sheet == PageControl->ActivePage()) return static_cast<TWizardPage>(index);
+    return TWizardPage::Language;  // before the layout has made the sheets
 }
 
 void TInstallerForm::FormShow(TObject*) { ListView_Language->SetFocus(); }

@@ -29,6 +29,17 @@ class TModuleIconList;
 class TPNGWrapper;
 class TVorlumeInstallerSettings;
 
+// The wizard pages, numbered as their entries in TInstallerForm::Pages.
+enum class TWizardPage : uint8_t {
+    Language = 0,
+    Welcome = 1,
+    Settings = 2,
+    Connection = 3,
+    Download = 4,  // the check page in embedded mode
+    Installation = 5,
+    Finalization = 6,
+};
+
 class TInstallerForm : public TForm {
 public:
     TInstallerForm();
@@ -44,11 +55,13 @@ public:
     static constexpr int PageCount = 7;
     static const TPageEntry Pages[PageCount];
 
-    // Shows one wizard page; an index without a page shows nothing.
-    void ShowPage(uint8_t page);
+    // Shows one wizard page; a number without a page shows nothing.
+    void ShowPage(TWizardPage page);
     // The texts of the welcome and finalization pages.
     virtual void LoadPageTexts();
-    uint8_t Page() const { return FPage; }
+    // The current page: the page control's active sheet, however it got
+    // there (a handler, a run, or the user's click on a shown tab).
+    TWizardPage Page() const;
 
     TPanel* Panel_Header = nullptr;
     TPaintBox* PaintBox = nullptr;
@@ -181,7 +194,6 @@ private:
     void ShowProgress(TProgressBar& bar, TListBox& list, int32_t percent, const std::string& message);
     void FormCloseQuery(TObject* sender, TCloseAction& action);
 
-    uint8_t FPage = 0;  // the current wizard page, 0 to 6
     std::unique_ptr<TModuleIconList> FIconList;             // the language flags
     std::unique_ptr<TInstallerLanguageHandler> FLanguageHandler;  // the language catalogue
     TInstallerLanguage* FLanguage = nullptr;                // an entry of the catalogue

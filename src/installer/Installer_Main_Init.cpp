@@ -58,8 +58,7 @@ void TInstallerForm::FormCreate(TObject*) {
     CheckBox_OnlineUpdates->SetChecked(!FEmbedded);
     CheckBox_OnlineUpdatesClick(CheckBox_OnlineUpdates);
 
-    FPage = 0;
-    ShowPage(0);
+    ShowPage(TWizardPage::Language);
     for (int page = 1; page < PageCount; ++page) (this->*Pages[page].Sheet)->SetTabVisible(false);
     TabSheet_Language->SetTabVisible(true);
 

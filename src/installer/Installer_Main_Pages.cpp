@@ -22,7 +22,21 @@ std::string WithoutTrailingDelimiter(std::string path) {
 }
 
 bool Connected(const TVorlumeInstallerSettings& settings) {
-    return settings.ConnectionState == 1 || settings.ConnectionState == 2;
+    return settings.ConnectionState == TConnectionState::Direct ||
+           settings.ConnectionState == TConnectionState::Proxy;
+}
+
+// The text key that tells the user a connection state, none for the states
+// that are not a test's result.
+const char* ConnectionKey(TConnectionState state) {
+    switch (state) {
+    case TConnectionState::Direct: return "CONNECTION_DIRECT";
+    case TConnectionState::Proxy: return "CONNECTION_PROXY";
+    case TConnectionState::Failed: return "CONNECTION_FAILED";
+    case TConnectionState::None:
+    case TConnectionState::Embedded: break;
+    }
+    return nullptr;
 }
 }  // namespace
 
@@ -49,16 +63,14 @@ void TInstallerForm::Button_Language_ContinueClick(TObject*) {
     if (Busy()) return;
     if (CheckBox_OnlineUpdates->Checked()) {
         TestConnection(Button_Language_Continue);
-        FPage = 3;
-        ShowPage(3);
+        ShowPage(TWizardPage::Connection);
     } else {
         {
             TBusyGuard busy(*this);
             FSettings->PrepareOffline();
         }
         Button_Welcome_Continue->SetEnabled(CheckBox_TermsOfUsage->Checked());
-        FPage = 1;
-        ShowPage(1);
+        ShowPage(TWizardPage::Welcome);
     }
 }
 
@@ -108,10 +120,7 @@ void TInstallerForm::TestConnection(TObject* sender) {
     FSettings->TestConnection(UpdateServerUrl);
 
     if (sender == Button_TestConnection) {
-        const char* key = FSettings->ConnectionState == 1   ? "CONNECTION_DIRECT"
-                          : FSettings->ConnectionState == 2 ? "CONNECTION_PROXY"
-                          : FSettings->ConnectionState == 4 ? "CONNECTION_FAILED"
-                                                            : nullptr;
+        const char* key = ConnectionKey(FSettings->ConnectionState);
         const std::string message = key ? Text(key) : std::string();
         if (!message.empty()) MessageDlg(message, TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
     }
@@ -121,21 +130,15 @@ void TInstallerForm::TestConnection(TObject* sender) {
 }
 
 void TInstallerForm::UpdateConnectionLabel() {
-    std::string caption;
-    switch (FSettings->ConnectionState) {
-    case 1: caption = Text("CONNECTION_DIRECT"); break;
-    case 2: caption = Text("CONNECTION_PROXY"); break;
-    case 4: caption = Text("CONNECTION_FAILED"); break;
-    default: break;
-    }
+    const char* key = ConnectionKey(FSettings->ConnectionState);
+    std::string caption = key ? Text(key) : std::string();
     if (!FSettings->ErrorText.empty()) caption += " (" + FSettings->ErrorText + ")";
     Label_ConnectionDetection->SetCaption(caption);
 }
 
 void TInstallerForm::Button_Connection_BackClick(TObject*) {
     if (Busy()) return;
-    FPage = 0;
-    ShowPage(0);
+    ShowPage(TWizardPage::Language);
 }
 
 void TInstallerForm::Button_Connection_ContinueClick(TObject*) {
@@ -147,8 +150,7 @@ void TInstallerForm::ContinueFromConnection() {
     TestConnection(nullptr);
     if (!Connected(*FSettings)) return;
     Button_Welcome_Continue->SetEnabled(CheckBox_TermsOfUsage->Checked());
-    FPage = 1;
-    ShowPage(1);
+    ShowPage(TWizardPage::Welcome);
 }
 
 void TInstallerForm::CheckBox_TermsOfUsageClick(TObject*) {
@@ -157,14 +159,12 @@ void TInstallerForm::CheckBox_TermsOfUsageClick(TObject*) {
 
 void TInstallerForm::Button_Welcome_BackClick(TObject*) {
     if (Busy()) return;
-    FPage = CheckBox_OnlineUpdates->Checked() ? 3 : 0;
-    ShowPage(FPage);
+    ShowPage(CheckBox_OnlineUpdates->Checked() ? TWizardPage::Connection : TWizardPage::Language);
 }
 
 void TInstallerForm::Button_Welcome_ContinueClick(TObject*) {
     if (Busy() || !CheckBox_TermsOfUsage->Checked()) return;
-    FPage = 2;
-    ShowPage(2);
+    ShowPage(TWizardPage::Settings);
 }
 
 void TInstallerForm::RadioButton_InstallAllUsersClick(TObject*) {
@@ -200,20 +200,17 @@ void TInstallerForm::Button_ChooseInstallDirClick(TObject*) {
 void TInstallerForm::Button_Settings_BackClick(TObject*) {
     if (Busy()) return;
     Button_Welcome_Continue->SetEnabled(CheckBox_TermsOfUsage->Checked());
-    FPage = 1;
-    ShowPage(1);
+    ShowPage(TWizardPage::Welcome);
 }
 
 void TInstallerForm::Button_Download_BackClick(TObject*) {
     if (Busy()) return;
-    FPage = 2;
-    ShowPage(2);
+    ShowPage(TWizardPage::Settings);
 }
 
 void TInstallerForm::Button_Installation_BackClick(TObject*) {
     if (Busy()) return;
-    FPage = 4;
-    ShowPage(4);
+    ShowPage(TWizardPage::Download);
 }
 
 void TInstallerForm::LoadPageTexts() {

@@ -18,18 +18,17 @@ void TInstallerForm::Button_Settings_ContinueClick(TObject*) {
     FSettings->InstallPath = dir.empty() ? std::string() : IncludeTrailingPathDelimiter(dir);
     FSettings->CreateStartMenu = CheckBox_StartMenu->Checked();
     FSettings->LinkSTLFiles = CheckBox_LinkSTLs->Checked();
-    const uint8_t state = FSettings->ConnectionState;
-    if (state < 1 || state > 3) return;
+    const TConnectionState state = FSettings->ConnectionState;
+    if (state == TConnectionState::None || state == TConnectionState::Failed) return;
     TBusyGuard busy(*this);
     StartDownload();
     // Carried packages are installed as soon as they are checked.
-    if (state == 3) StartInstallation();
+    if (state == TConnectionState::Embedded) StartInstallation();
 }
 
 void TInstallerForm::StartDownload() {
     TBusyGuard busy(*this);
-    FPage = 4;
-    ShowPage(4);
+    ShowPage(TWizardPage::Download);
     ListBox_Download->Clear();
     if (FSettings->Updater) {
         FSettings->Updater->ObtainPackages(
@@ -49,10 +48,10 @@ void TInstallerForm::StartInstallation() {
     if (!updater->ObtainSucceeded) {
         if (CheckBox_OnlineUpdates->Checked()) {
             // Back through the connection test to the welcome page.
-            ShowPage(3);
+            ShowPage(TWizardPage::Connection);
             ContinueFromConnection();
         } else {
-            ShowPage(0);
+            ShowPage(TWizardPage::Language);
         }
         return;
     }
@@ -62,8 +61,7 @@ void TInstallerForm::StartInstallation() {
     const TInstallProgressEvent progress = [this](int32_t percent, const std::string& message) {
         InstallProgress(percent, message);
     };
-    FPage = 5;
-    ShowPage(5);
+    ShowPage(TWizardPage::Installation);
     ListBox_Installation->Clear();
     if (FSettings->Save(progress, FLanguage)) {
         if (FLanguageHandler->CopyToDirectory(dir)) updater->AdditionalFiles.push_back(dir + "language.dat");
@@ -85,11 +83,10 @@ void TInstallerForm::StartInstallation() {
 void TInstallerForm::Button_Installation_ContinueClick(TObject*) {
     if (Busy() || !FSettings->Updater) return;
     if (FSettings->Updater->InstallSucceeded) {
-        FPage = 6;
-        ShowPage(6);
+        ShowPage(TWizardPage::Finalization);
     } else {
         // The packages are still ready: the run repeats from the settings save.
-        ShowPage(4);
+        ShowPage(TWizardPage::Download);
         StartInstallation();
     }
 }

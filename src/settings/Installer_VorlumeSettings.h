@@ -17,6 +17,15 @@
 class TInstallerLanguage;
 class TVorlumeUpdater;
 
+// How far the connection steps have prepared the package source.
+enum class TConnectionState : uint8_t {
+    None = 0,      // nothing prepared
+    Direct = 1,    // connected directly
+    Proxy = 2,     // connected through the proxy
+    Embedded = 3,  // the carried packages prepared
+    Failed = 4,
+};
+
 class TVorlumeInstallerSettings : public TObject {
 public:
     explicit TVorlumeInstallerSettings(int32_t category);
@@ -62,9 +71,7 @@ public:
     std::string ProxyUser;
     std::string ProxyPassword;  // in clear text in memory only
     bool UseProxy = false;
-    // 0 nothing prepared, 1 connected directly, 2 through the proxy,
-    // 3 carried packages prepared, 4 failed.
-    uint8_t ConnectionState = 0;
+    TConnectionState ConnectionState = TConnectionState::None;
     int32_t Category = 0;
     std::unique_ptr<TVorlumeUpdater> Updater;
     std::string InstallPath;  // with a trailing delimiter once set

@@ -143,9 +143,11 @@ void TVorlumeInstallerSettings::PrepareUpdater(bool embedded, const std::string&
         for (const std::string& option : InstallOptions) Updater->AddOption(option);
         Updater->LoadPackageList();
         if (!embedded) Updater->QueryServer(0);
-        ConnectionState = embedded ? 3 : UseProxy ? 2 : 1;
+        ConnectionState = embedded   ? TConnectionState::Embedded
+                          : UseProxy ? TConnectionState::Proxy
+                                     : TConnectionState::Direct;
     } catch (const std::exception& e) {
-        ConnectionState = 4;
+        ConnectionState = TConnectionState::Failed;
         ErrorText = e.what();
         Updater.reset();
     }

@@ -213,7 +213,7 @@ TEST_F(InstallerForm, WindowFontsColoursAndDesignState) {
 }
 
 TEST_F(InstallerForm, StartsOnTheLanguagePageWithOnlyItsTab) {
-    EXPECT_EQ(Form->Page(), 0);
+    EXPECT_EQ(Form->Page(), TWizardPage::Language);
     EXPECT_EQ(Form->PageControl->ActivePage(), Form->TabSheet_Language);
     EXPECT_EQ(Tabs(), std::vector<std::string>{"TabSheet_Language"});
     EXPECT_EQ(Form->TextLoads, 0);
@@ -221,40 +221,52 @@ TEST_F(InstallerForm, StartsOnTheLanguagePageWithOnlyItsTab) {
 
 TEST_F(InstallerForm, TabsAppearInPageControlOrderAndStay) {
     const struct {
-        uint8_t Page;
+        TWizardPage Page;
         const char* Sheet;
         std::vector<std::string> Tabs;
     } walk[] = {
-        {3, "TabSheet_Connection", {"TabSheet_Language", "TabSheet_Connection"}},
-        {1, "TabSheet_Welcome", {"TabSheet_Language", "TabSheet_Connection", "TabSheet_Welcome"}},
-        {0, "TabSheet_Language", {"TabSheet_Language", "TabSheet_Connection", "TabSheet_Welcome"}},
-        {6, "TabSheet_Finalization",
+        {TWizardPage::Connection, "TabSheet_Connection", {"TabSheet_Language", "TabSheet_Connection"}},
+        {TWizardPage::Welcome, "TabSheet_Welcome", {"TabSheet_Language", "TabSheet_Connection", "TabSheet_Welcome"}},
+        {TWizardPage::Language, "TabSheet_Language", {"TabSheet_Language", "TabSheet_Connection", "TabSheet_Welcome"}},
+        {TWizardPage::Finalization, "TabSheet_Finalization",
          {"TabSheet_Language", "TabSheet_Connection", "TabSheet_Welcome", "TabSheet_Finalization"}},
-        {2, "TabSheet_Settings",
+        {TWizardPage::Settings, "TabSheet_Settings",
          {"TabSheet_Language", "TabSheet_Connection", "TabSheet_Welcome", "TabSheet_Settings", "TabSheet_Finalization"}},
-        {5, "TabSheet_Installation",
+        {TWizardPage::Installation, "TabSheet_Installation",
          {"TabSheet_Language", "TabSheet_Connection", "TabSheet_Welcome", "TabSheet_Settings", "TabSheet_Installation",
           "TabSheet_Finalization"}},
-        {4, "TabSheet_Download",
+        {TWizardPage::Download, "TabSheet_Download",
          {"TabSheet_Language", "TabSheet_Connection", "TabSheet_Welcome", "TabSheet_Settings", "TabSheet_Download",
           "TabSheet_Installation", "TabSheet_Finalization"}},
     };
     for (const auto& step : walk) {
         Form->ShowPage(step.Page);
-        SCOPED_TRACE(int(step.Page));
+        SCOPED_TRACE(step.Sheet);
+        EXPECT_EQ(Form->Page(), step.Page);
         EXPECT_EQ(Form->PageControl->ActivePage()->Name, step.Sheet);
         EXPECT_TRUE(Form->PageControl->ActivePage()->Visible());
         EXPECT_EQ(Tabs(), step.Tabs);
         const LRESULT selected = SendMessageW(static_cast<HWND>(Form->PageControl->Handle()), TCM_GETCURSEL, 0, 0);
         EXPECT_EQ(Form->PageControl->TabSheet(static_cast<int>(selected))->Name, step.Sheet);
     }
-    EXPECT_EQ(Form->Page(), 0);  // callers set the current page themselves
+
+    // A click on a shown tab changes the current page too.
+    Form->Show();
+    HWND tabs = static_cast<HWND>(Form->PageControl->Handle());
+    RECT tab;
+    SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+    const LPARAM point = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(tabs, WM_LBUTTONUP, 0, point);
+    EXPECT_EQ(Form->PageControl->ActivePage(), Form->TabSheet_Connection);
+    EXPECT_EQ(Form->Page(), TWizardPage::Connection);
 }
 
 TEST_F(InstallerForm, AnIndexWithoutAPageShowsNothing) {
-    Form->ShowPage(3);
-    for (uint8_t page : {7, 8, 255}) {
-        Form->ShowPage(page);
+    Form->ShowPage(TWizardPage::Connection);
+    for (int number : {7, 8, 255}) {
+        Form->ShowPage(static_cast<TWizardPage>(number));
+        EXPECT_EQ(Form->Page(), TWizardPage::Connection);
         EXPECT_EQ(Form->PageControl->ActivePage(), Form->TabSheet_Connection);
         EXPECT_EQ(Tabs(), (std::vector<std::string>{"TabSheet_Language", "TabSheet_Connection"}));
     }
@@ -263,14 +275,16 @@ TEST_F(InstallerForm, AnIndexWithoutAPageShowsNothing) {
 
 TEST_F(InstallerForm, ShowingTheActivePageAgainOnlyReloadsTexts) {
     const struct {
-        uint8_t Page;
+        TWizardPage Page;
         int Loads;
         size_t Tabs;
-    } steps[] = {{1, 1, 2}, {1, 2, 2}, {6, 3, 3}, {6, 4, 3}, {0, 4, 3}, {0, 4, 3}, {3, 4, 4}, {3, 4, 4}};
+    } steps[] = {{TWizardPage::Welcome, 1, 2},      {TWizardPage::Welcome, 2, 2},    {TWizardPage::Finalization, 3, 3},
+                 {TWizardPage::Finalization, 4, 3}, {TWizardPage::Language, 4, 3},   {TWizardPage::Language, 4, 3},
+                 {TWizardPage::Connection, 4, 4},   {TWizardPage::Connection, 4, 4}};
     for (const auto& step : steps) {
         Form->ShowPage(step.Page);
-        EXPECT_EQ(Form->TextLoads, step.Loads) << int(step.Page);
-        EXPECT_EQ(Tabs().size(), step.Tabs) << int(step.Page);
+        EXPECT_EQ(Form->TextLoads, step.Loads) << static_cast<int>(step.Page);
+        EXPECT_EQ(Tabs().size(), step.Tabs) << static_cast<int>(step.Page);
     }
 }
 

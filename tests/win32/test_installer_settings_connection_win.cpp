@@ -41,7 +41,7 @@ TEST_F(InstallerSettingsConnection, DirectConnectionUsesNoProxyWhateverTheFields
     settings.InstallOptions = {"B", "A", "B"};
     settings.ErrorText = "earlier";
     settings.TestConnection(Server->Url());
-    EXPECT_EQ(settings.ConnectionState, 1);
+    EXPECT_EQ(settings.ConnectionState, TConnectionState::Direct);
     EXPECT_EQ(settings.ErrorText, "");
     ASSERT_NE(settings.Updater, nullptr);
     EXPECT_FALSE(settings.Updater->Embedded);
@@ -62,14 +62,14 @@ TEST_F(InstallerSettingsConnection, ProxyConnectionPassesTheCredentials) {
     settings.ProxyUser = "user";
     settings.ProxyPassword = "wrong";  // the proxy refuses
     settings.TestConnection(server);
-    EXPECT_EQ(settings.ConnectionState, 4);
+    EXPECT_EQ(settings.ConnectionState, TConnectionState::Failed);
     EXPECT_NE(settings.ErrorText, "");
     EXPECT_EQ(settings.Updater, nullptr);
     EXPECT_EQ(Requests(), "");
 
     settings.ProxyPassword = "password";
     settings.TestConnection(server);
-    EXPECT_EQ(settings.ConnectionState, 2) << settings.ErrorText;
+    EXPECT_EQ(settings.ConnectionState, TConnectionState::Proxy) << settings.ErrorText;
     EXPECT_EQ(settings.ErrorText, "");
     ASSERT_NE(settings.Updater, nullptr);
     EXPECT_NE(settings.Updater->FindPackage(9001), nullptr);
@@ -82,9 +82,9 @@ TEST_F(InstallerSettingsConnection, FailuresEndInStateFourWithTheMessage) {
         Server->Control("clear");
         TVorlumeInstallerSettings settings(kCategory);
         settings.TestConnection(Server->Url());
-        ASSERT_EQ(settings.ConnectionState, 1);  // a working updater to replace
+        ASSERT_EQ(settings.ConnectionState, TConnectionState::Direct);  // a working updater to replace
         settings.TestConnection(ServerWith(fault));  // no fault: an address that refuses
-        EXPECT_EQ(settings.ConnectionState, 4);
+        EXPECT_EQ(settings.ConnectionState, TConnectionState::Failed);
         EXPECT_NE(settings.ErrorText, "");
         EXPECT_EQ(settings.Updater, nullptr);
     }
@@ -93,12 +93,12 @@ TEST_F(InstallerSettingsConnection, FailuresEndInStateFourWithTheMessage) {
 TEST_F(InstallerSettingsConnection, PrepareOfflineUsesTheCarriedPackagesOnly) {
     TVorlumeInstallerSettings settings(kCategory);
     settings.TestConnection(UnreachableUrl());
-    ASSERT_EQ(settings.ConnectionState, 4);
+    ASSERT_EQ(settings.ConnectionState, TConnectionState::Failed);
     settings.UseProxy = true;
     settings.ProxyServer = "127.0.0.1";
     settings.ProxyPort = Proxy->ClosedPort;
     settings.PrepareOffline();
-    EXPECT_EQ(settings.ConnectionState, 3);
+    EXPECT_EQ(settings.ConnectionState, TConnectionState::Embedded);
     EXPECT_EQ(settings.ErrorText, "");
     ASSERT_NE(settings.Updater, nullptr);
     EXPECT_TRUE(settings.Updater->Embedded);

@@ -110,7 +110,7 @@ TEST_F(InstallerSettings, NewSettingsHoldTheDefaultsAndDerivedNames) {
     EXPECT_EQ(settings.ProxyUser, "");
     EXPECT_EQ(settings.ProxyPassword, "");
     EXPECT_FALSE(settings.UseProxy);
-    EXPECT_EQ(settings.ConnectionState, 0);
+    EXPECT_EQ(settings.ConnectionState, TConnectionState::None);
     EXPECT_EQ(settings.Category, kCategory);
     EXPECT_EQ(settings.Updater, nullptr);
     EXPECT_EQ(settings.InstallPath, "");

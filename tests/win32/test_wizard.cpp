@@ -86,7 +86,7 @@ TEST_F(Wizard, EmbeddedSequenceChecksThenInstallsWithoutAnotherClick) {
     EXPECT_EQ(Form->TabSheet_Download->Caption(), T("TABSHEET_CHECK"));
 
     ToSettingsPage(false);
-    EXPECT_EQ(Form->Settings()->ConnectionState, 3);
+    EXPECT_EQ(Form->Settings()->ConnectionState, TConnectionState::Embedded);
     EXPECT_NE(Form->RichEdit_WelcomeText->Text(), T("WELCOME_LOADINGERROR"));
     Click(*Form->Button_Settings_Back);
     EXPECT_EQ(Shown(), Form->TabSheet_Welcome);
@@ -96,7 +96,7 @@ TEST_F(Wizard, EmbeddedSequenceChecksThenInstallsWithoutAnotherClick) {
     ToSettingsPage(false);
 
     Click(*Form->Button_Settings_Continue);
-    EXPECT_EQ(Form->Page(), 5);
+    EXPECT_EQ(Form->Page(), TWizardPage::Installation);
     EXPECT_EQ(Shown(), Form->TabSheet_Installation);
     std::vector<std::string> checked = PackageLines("RESOURCE_LOADING");
     checked.push_back(T("RESOURCE_FINISHED"));
@@ -110,7 +110,7 @@ TEST_F(Wizard, EmbeddedSequenceChecksThenInstallsWithoutAnotherClick) {
 
     Click(*Form->Button_Installation_Continue);
     EXPECT_EQ(Shown(), Form->TabSheet_Finalization);
-    EXPECT_EQ(Form->Page(), 6);
+    EXPECT_EQ(Form->Page(), TWizardPage::Finalization);
     EXPECT_NE(Form->RichEdit_Finalization->Text(), T("FINALIZATION_LOADINGERROR"));
     EXPECT_EQ(Tabs(), (std::vector<std::string>{"TabSheet_Language", "TabSheet_Welcome", "TabSheet_Settings",
                                                  "TabSheet_Download", "TabSheet_Installation",
@@ -126,7 +126,7 @@ TEST_F(Wizard, FailingCheckEndsOnTheLanguagePageWithTheFailureLines) {
     Click(*Form->Button_Settings_Continue);
 
     EXPECT_EQ(Shown(), Form->TabSheet_Language);
-    EXPECT_EQ(Form->Page(), 4);
+    EXPECT_EQ(Form->Page(), TWizardPage::Language);
     EXPECT_TRUE(Form->TabSheet_Download->TabVisible());
     const std::vector<std::string> lines = Lines(*Form->ListBox_Download);
     ASSERT_EQ(lines.size(), kPackageNames.size() + 3);
@@ -139,17 +139,18 @@ TEST_F(Wizard, FailingCheckEndsOnTheLanguagePageWithTheFailureLines) {
 
 TEST_F(Wizard, WithoutAPreparedSourceSettingsContinueStoresTheChoicesAndStays) {
     Create();
-    ASSERT_EQ(Form->Settings()->ConnectionState, 0);
-    for (uint8_t state : {0, 4}) {
-        SCOPED_TRACE(int(state));
-        Form->ShowPage(2);
+    ASSERT_EQ(Form->Settings()->ConnectionState, TConnectionState::None);
+    for (TConnectionState state : {TConnectionState::None, TConnectionState::Failed}) {
+        const std::string dir = Dir() + std::to_string(static_cast<int>(state));
+        SCOPED_TRACE(dir);
+        Form->ShowPage(TWizardPage::Settings);
         Form->Settings()->ConnectionState = state;
-        Type(*Form->Edit_InstallDir, Dir() + std::to_string(state));
+        Type(*Form->Edit_InstallDir, dir);
         Click(*Form->CheckBox_StartMenu);
         Click(*Form->Button_Settings_Continue);
         EXPECT_EQ(Shown(), Form->TabSheet_Settings);
-        EXPECT_EQ(Form->Settings()->InstallPath, Dir() + std::to_string(state) + "\\");
-        EXPECT_EQ(Form->Settings()->CreateStartMenu, state == 4);
+        EXPECT_EQ(Form->Settings()->InstallPath, dir + "\\");
+        EXPECT_EQ(Form->Settings()->CreateStartMenu, state == TConnectionState::Failed);
         EXPECT_TRUE(Form->Settings()->LinkSTLFiles);
         EXPECT_EQ(Form->ListBox_Download->Count(), 0);
     }
@@ -162,7 +163,7 @@ TEST_F(Wizard, FailedSettingsSaveStopsBeforeAnyPackage) {
     std::ofstream(std::filesystem::u8path(Temp / "file")) << "x";
     for (const std::string& dir : {Temp / "file\\vorlume", std::string()}) {
         SCOPED_TRACE(dir);
-        Form->ShowPage(2);
+        Form->ShowPage(TWizardPage::Settings);
         Type(*Form->Edit_InstallDir, dir);
         Click(*Form->Button_Settings_Continue);
         EXPECT_EQ(Shown(), Form->TabSheet_Installation);
@@ -303,7 +304,7 @@ TEST_F(Wizard, PageTextsLoadInTheSelectedLanguageAndFailEachOnItsOwn) {
     // Back in English, both texts load again when the page is shown.
     Click(*Form->Button_Welcome_Back);
     ClickItem(*Form->ListView_Language, 0);
-    Form->ShowPage(1);
+    Form->ShowPage(TWizardPage::Welcome);
     EXPECT_NE(Form->RichEdit_WelcomeText->Text(), T("WELCOME_LOADINGERROR"));
     EXPECT_NE(Form->RichEdit_Finalization->Text(), finalization);
 }
@@ -364,7 +365,7 @@ TEST_F(Wizard, NoSecondRunNoPageChangeAndClosingWaitsForTheRun) {
     checked.push_back(T("RESOURCE_FINISHED"));
     EXPECT_EQ(Lines(*Form->ListBox_Download), checked);  // one check run
     EXPECT_EQ(Lines(*Form->ListBox_Installation), InstalledLines());  // one installation run
-    EXPECT_EQ(Form->Page(), 5);
+    EXPECT_EQ(Form->Page(), TWizardPage::Installation);
     EXPECT_FALSE(IsWindowVisible(window));  // closed once the run had ended
     EXPECT_EQ(Errors, "");
 }
@@ -418,8 +419,8 @@ TEST_F(OnlineWizard, SequenceTestsSilentlyFromTheLanguagePageAndAloudFromTheTest
         Click(*Form->Button_Language_Continue);
         EXPECT_FALSE(none.Seen);  // no message box from the language page
         EXPECT_EQ(Shown(), Form->TabSheet_Connection);
-        EXPECT_EQ(Form->Page(), 3);
-        EXPECT_EQ(Form->Settings()->ConnectionState, 1);
+        EXPECT_EQ(Form->Page(), TWizardPage::Connection);
+        EXPECT_EQ(Form->Settings()->ConnectionState, TConnectionState::Direct);
         EXPECT_FALSE(Form->CheckBox_UseProxy->Checked());
         EXPECT_EQ(Form->Edit_ProxyPort->Text(), "3128");
         EXPECT_EQ(Form->Label_ConnectionDetection->Caption(), T("CONNECTION_DIRECT"));
@@ -471,7 +472,7 @@ TEST_F(OnlineWizard, FailedTestIsReportedAndKeepsTheWizardOnTheConnectionPage) {
     Server->Control("fault?name=status&code=500&path=update");
     Click(*Form->Button_Language_Continue);
     EXPECT_EQ(Shown(), Form->TabSheet_Connection);  // whatever the result
-    EXPECT_EQ(Form->Settings()->ConnectionState, 4);
+    EXPECT_EQ(Form->Settings()->ConnectionState, TConnectionState::Failed);
     ASSERT_FALSE(Form->Settings()->ErrorText.empty());
     EXPECT_EQ(Form->Label_ConnectionDetection->Caption(),
               T("CONNECTION_FAILED") + " (" + Form->Settings()->ErrorText + ")");

@@ -93,7 +93,7 @@ void CheckFileChecksum(TDataKey& fileKey, TBinaryFileKey& file, bool required) {
         throw Exception("invalid file checksum");
 }
 
-TCryptedResource::TCryptedResource(TStream& source, const TContainerKeys& keys) {
+TSignedContainer::TSignedContainer(TStream& source, const TContainerKeys& keys) {
     source.SetPosition(0);
     DataFile = std::make_unique<TDataFile>(source, keys.PassPhrase, SignatureText);
     const TAESKey key = DataFileKey(keys.PassPhrase);

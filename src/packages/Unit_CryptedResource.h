@@ -38,18 +38,25 @@ inline bool VerifyContainerSignature(TDataFile& dataFile, const std::string& sig
 // must carry one) that differs from the SHA-256 of the file's bytes.
 void CheckFileChecksum(TDataKey& fileKey, TBinaryFileKey& file, bool required);
 
-class TCryptedResource : public TObject {
+// A container opened from the start of its stream and checked: the key tree
+// is read, its signature checked ("invalid signature"), and only then are the
+// embedded files read. Every kind of container is opened through this one
+// check. The caller keeps the stream alive.
+class TSignedContainer : public TObject {
 public:
-    // Reads the key tree, checks the signature ("invalid signature") and reads
-    // the embedded files. The caller keeps the stream alive.
-    TCryptedResource(TStream& source, const TContainerKeys& keys);
+    TSignedContainer(TStream& source, const TContainerKeys& keys);
+
+    std::unique_ptr<TDataFile> DataFile;
+    std::unique_ptr<TBinaryFileList> FileList;
+    std::string SignatureText;
+};
+
+class TCryptedResource : public TSignedContainer {
+public:
+    TCryptedResource(TStream& source, const TContainerKeys& keys) : TSignedContainer(source, keys) {}
     explicit TCryptedResource(TStream& source) : TCryptedResource(source, BuiltInContainerKeys()) {}
 
     // Inflates the first file of that type and name (upper-cased and trimmed)
     // into target at its position, then rewinds target. False when none matches.
     bool ExtractFile(const std::string& fileType, const std::string& fileName, TStream& target);
-
-    std::unique_ptr<TDataFile> DataFile;
-    std::unique_ptr<TBinaryFileList> FileList;
-    std::string SignatureText;
 };

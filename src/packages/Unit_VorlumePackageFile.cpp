@@ -50,16 +50,10 @@ std::string PlatformPath(std::string path) {
 
 }  // namespace
 
-TVorlumePackageFile::TVorlumePackageFile(TStream& source, const TContainerKeys& keys) {
-    source.SetPosition(0);
-    DataFile = std::make_unique<TDataFile>(source, keys.PassPhrase, SignatureText);
-    const TAESKey key = DataFileKey(keys.PassPhrase);
+TVorlumePackageFile::TVorlumePackageFile(TStream& source, const TContainerKeys& keys)
+    : TSignedContainer(source, keys) {
     TDataKey& root = DataFile->Root();
     if (root.HasKey("autoruncommand")) root.GetString("autoruncommand", AutoRunCommand);
-    if (!VerifyContainerSignature(*DataFile, SignatureText, keys.PublicKey))
-        throw Exception("invalid signature");
-    source.SetPosition(0);
-    FileList = ReadBinaryFileList(source, key);
 
     // Nothing is written unless every file is intact and stays below the target.
     for (int32_t i = 0; i < FileList->Count(); ++i) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class TVorlumePackageFile : public TObject {
+class TVorlumePackageFile : public TSignedContainer {
 public:
     // Reads and verifies the package: its signature ("invalid signature"),
     // the checksum of every embedded file ("invalid file checksum") and the
@@ -28,9 +28,6 @@ public:
     void ExtractTo(const std::string& targetDirectory, const TInstallProgressEvent& progress,
                    std::vector<std::string>& installedFiles);
 
-    std::unique_ptr<TDataFile> DataFile;
-    std::unique_ptr<TBinaryFileList> FileList;
-    std::string SignatureText;
     std::string AutoRunCommand;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -221,7 +222,8 @@ private:
 
 }  // namespace
 
-TDataFile::TDataFile(TStream& stream, const std::string& passPhrase, std::string& extra)
+TDataFile::TDataFile(TStream& stream, const std::string& passPhrase, std::string& extra,
+                     const TKeySectionCheck& check)
     : FRoot(std::make_unique<TDataKey>("root")) {
     TDataFileHeader header;
     header.Read(stream);
@@ -234,7 +236,6 @@ TDataFile::TDataFile(TStream& stream, const std::string& passPhrase, std::string
     if (MD5Digest(section.Memory(), static_cast<size_t>(section.GetSize())) != header.KeyDigest)
         throw Exception("checksum error");
     if (int64_t(header.KeyCount) * kKeyEntrySize > section.GetSize()) throw Exception("Invalid file format");
-    if (header.KeyCount >= 1) FRoot = TKeyReader(section, header.KeyCount).ReadKey(0);
     Digest = header.KeyDigest;
 
     extra.clear();
@@ -244,9 +245,28 @@ TDataFile::TDataFile(TStream& stream, const std::string& passPhrase, std::string
         stream.SetPosition(header.ExtraOffset);
         stream.ReadBuffer(extra.data(), static_cast<int32_t>(header.ExtraLength));
     }
+    // Keys cost memory per entry: none is built before the caller accepts the section.
+    if (check) check(Digest, extra);
+    if (header.KeyCount >= 1) FRoot = TKeyReader(section, header.KeyCount).ReadKey(0);
 }
 
 // ---- binary files
+
+namespace {
+
+struct TPiece {
+    int64_t Offset, Length;
+};
+
+// Refuses a directory whose entries overlap each other or the container's other pieces.
+void CheckDisjoint(std::vector<TPiece> pieces) {
+    std::sort(pieces.begin(), pieces.end(), [](const TPiece& a, const TPiece& b) { return a.Offset < b.Offset; });
+    for (size_t i = 1; i < pieces.size(); ++i)
+        if (pieces[i - 1].Offset + pieces[i - 1].Length > pieces[i].Offset)
+            throw ELoadPWError("overlapping file data");
+}
+
+}  // namespace
 
 std::unique_ptr<TBinaryFileList> ReadBinaryFileList(TStream& stream, const TAESKey& key) {
     auto list = std::make_unique<TBinaryFileList>();
@@ -259,6 +279,22 @@ std::unique_ptr<TBinaryFileList> ReadBinaryFileList(TStream& stream, const TAESK
         throw ELoadPWError("encryption error");
     if (MD5Digest(directory.Memory(), static_cast<size_t>(directory.GetSize())) != header.FileDirDigest)
         throw ELoadPWError("checksum error");
+
+    const int64_t streamSize = stream.GetSize();
+    std::vector<TPiece> pieces = {{0, TDataFileHeader::kSize},
+                                  {TDataFileHeader::kSize, int64_t(header.KeySectionEnd) - TDataFileHeader::kSize},
+                                  {header.FileDirOffset, header.FileDirLength},
+                                  {header.ExtraOffset, header.ExtraLength}};
+    for (uint32_t i = 0; i < header.FileCount; ++i) {
+        const uint8_t* entry = directory.Memory() + int64_t(i) * kFileEntrySize;
+        const TPiece piece{GetU32(entry + 256), GetU32(entry + 268)};
+        if (piece.Length < 16 || piece.Offset + piece.Length > streamSize)
+            throw ELoadPWError("file data outside the container");
+        pieces.push_back(piece);
+    }
+    std::erase_if(pieces, [](const TPiece& p) { return p.Length <= 0; });
+    CheckDisjoint(std::move(pieces));
+
     for (uint32_t i = 0; i < header.FileCount; ++i) {
         const uint8_t* entry = directory.Memory() + int64_t(i) * kFileEntrySize;
         auto data = std::make_unique<TMemoryStream>();

@@ -9,6 +9,7 @@
 #include "platform/Streams.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,11 +129,17 @@ private:
     TMemoryStream FValue;
 };
 
+// Called with the key section's checksum and the extra block once the key
+// section is deciphered and its checksum holds, before any key is built; it
+// raises to refuse the container (a signature check).
+using TKeySectionCheck = std::function<void(const TMD5Digest& digest, const std::string& extra)>;
+
 class TDataFile : public TObject {
 public:
     // Reads a whole container (the stream at position 0); extra receives the
     // extra block's bytes.
-    TDataFile(TStream& stream, const std::string& passPhrase, std::string& extra);
+    TDataFile(TStream& stream, const std::string& passPhrase, std::string& extra,
+              const TKeySectionCheck& check = nullptr);
 
     TDataKey& Root() { return *FRoot; }
     TMD5Digest Digest{};
@@ -168,5 +175,8 @@ private:
 };
 
 // Reads and deciphers every binary file of a container (the stream at
-// position 0) with the 16-byte key. Raises ELoadPWError on a damaged directory.
+// position 0) with the 16-byte key. Raises ELoadPWError on a damaged
+// directory, and on entries that lie outside the stream or overlap each other
+// or the header, key section, directory or extra block, so that the files
+// never take more memory than the stream holds.
 std::unique_ptr<TBinaryFileList> ReadBinaryFileList(TStream& stream, const TAESKey& key);

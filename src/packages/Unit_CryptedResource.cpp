@@ -44,6 +44,11 @@ bool LessThan(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 
 bool VerifyContainerSignature(TDataFile& dataFile, const std::string& signatureText,
                               const TContainerPublicKey& publicKey) {
+    return VerifyContainerSignature(dataFile.Digest, signatureText, publicKey);
+}
+
+bool VerifyContainerSignature(const TMD5Digest& keyDigest, const std::string& signatureText,
+                              const TContainerPublicKey& publicKey) {
     try {
         std::vector<uint8_t> n = LenientHex(publicKey.Modulus, 512), e = LenientHex(publicKey.Exponent, 512);
         while (!n.empty() && n.back() == 0) n.pop_back();
@@ -61,16 +66,17 @@ bool VerifyContainerSignature(TDataFile& dataFile, const std::string& signatureT
         if (m[k - 1] != 0x00 || m[k - 2] != 0x01 || m[kData] != 0x00) return false;
         if (!std::all_of(m.begin() + kData + 1, m.end() - 2, [](uint8_t b) { return b == 0xFF; }))
             return false;
-        const TMD5Digest d = MD5Digest(dataFile.Digest.data(), dataFile.Digest.size());
+        const TMD5Digest d = MD5Digest(keyDigest.data(), keyDigest.size());
         return std::equal(d.begin(), d.end(), m.begin());
     } catch (const std::exception&) {
         return false;
     }
 }
 
-void CheckFileChecksum(TDataKey& fileKey, TBinaryFileKey& file, bool required) {
+void CheckFileChecksum(TDataKey& fileKey, TBinaryFileKey& file, bool required, const std::string& name) {
+    const std::string failure = "invalid file checksum" + (name.empty() ? "" : ": " + PrintableText(name));
     if (!fileKey.HasKey("sha256")) {
-        if (required) throw Exception("invalid file checksum");
+        if (required) throw Exception(failure);
         return;
     }
     std::string expected;
@@ -89,18 +95,44 @@ void CheckFileChecksum(TDataKey& fileKey, TBinaryFileKey& file, bool required) {
         data = copy.data();
     }
     const TSHA256Digest digest = SHA256Digest(data, size);
-    if (LowerCase(expected) != BytesToHex(digest.data(), digest.size()))
-        throw Exception("invalid file checksum");
+    if (LowerCase(expected) != BytesToHex(digest.data(), digest.size())) throw Exception(failure);
+}
+
+bool RecordedFileSize(TDataKey& fileKey, uint64_t& size, const std::string& name) {
+    if (!fileKey.HasKey("size")) return false;
+    std::string text;
+    fileKey.GetString("size", text);
+    size = 0;
+    // Any decimal number below 2^64 - 1; no sign, blank or other character.
+    bool valid = !text.empty();
+    for (const char c : text) {
+        if (c < '0' || c > '9' || size > (UINT64_MAX - 1 - uint64_t(c - '0')) / 10) {
+            valid = false;
+            break;
+        }
+        size = size * 10 + uint64_t(c - '0');
+    }
+    if (!valid) throw Exception("invalid file size: " + PrintableText(name));
+    return true;
+}
+
+std::unique_ptr<TDataFile> OpenSignedDataFile(TStream& source, const TContainerKeys& keys,
+                                              std::string& signatureText) {
+    source.SetPosition(0);
+    return std::make_unique<TDataFile>(
+        source, keys.PassPhrase, signatureText, [&](const TMD5Digest& digest, const std::string& extra) {
+            if (!VerifyContainerSignature(digest, extra, keys.PublicKey)) throw Exception("invalid signature");
+        });
 }
 
 TSignedContainer::TSignedContainer(TStream& source, const TContainerKeys& keys) {
-    source.SetPosition(0);
-    DataFile = std::make_unique<TDataFile>(source, keys.PassPhrase, SignatureText);
-    const TAESKey key = DataFileKey(keys.PassPhrase);
-    if (!VerifyContainerSignature(*DataFile, SignatureText, keys.PublicKey))
-        throw Exception("invalid signature");
-    source.SetPosition(0);
-    FileList = ReadBinaryFileList(source, key);
+    try {
+        DataFile = OpenSignedDataFile(source, keys, SignatureText);
+        source.SetPosition(0);
+        FileList = ReadBinaryFileList(source, DataFileKey(keys.PassPhrase));
+    } catch (const std::bad_alloc&) {
+        throw Exception("not enough memory to open a container of " + std::to_string(source.GetSize()) + " bytes");
+    }
 }
 
 bool TCryptedResource::ExtractFile(const std::string& fileType, const std::string& fileName,
@@ -113,9 +145,16 @@ bool TCryptedResource::ExtractFile(const std::string& fileType, const std::strin
         key.GetString("name", entryName);
         if (entryType != type || entryName != name) continue;
         TBinaryFileKey& file = FileList->GetItem(i);
-        CheckFileChecksum(key, file, false);
+        const std::string what = type + "/" + name;
+        CheckFileChecksum(key, file, false, what);
         file.Stream->SetPosition(0);
-        InflateStream(*file.Stream, target);
+        uint64_t size = 0;
+        try {
+            if (RecordedFileSize(key, size, what)) InflateStream(*file.Stream, target, size, what);
+            else InflateStream(*file.Stream, target);
+        } catch (const std::bad_alloc&) {
+            throw Exception("not enough memory to unpack " + PrintableText(what));
+        }
         target.SetPosition(0);
         return true;
     }

@@ -30,18 +30,31 @@ const TContainerKeys& BuiltInContainerKeys();
 // of the data file's checksum under the public key. Never raises.
 bool VerifyContainerSignature(TDataFile& dataFile, const std::string& signatureText,
                               const TContainerPublicKey& publicKey);
+bool VerifyContainerSignature(const TMD5Digest& keyDigest, const std::string& signatureText,
+                              const TContainerPublicKey& publicKey);
 inline bool VerifyContainerSignature(TDataFile& dataFile, const std::string& signatureText) {
     return VerifyContainerSignature(dataFile, signatureText, BuiltInContainerKeys().PublicKey);
 }
 
-// Raises "invalid file checksum" when the key carries a "sha256" entry (or
-// must carry one) that differs from the SHA-256 of the file's bytes.
-void CheckFileChecksum(TDataKey& fileKey, TBinaryFileKey& file, bool required);
+// Raises "invalid file checksum: " + name when the key carries a "sha256"
+// entry (or must carry one) that differs from the SHA-256 of the file's bytes.
+void CheckFileChecksum(TDataKey& fileKey, TBinaryFileKey& file, bool required, const std::string& name = "");
 
-// A container opened from the start of its stream and checked: the key tree
-// is read, its signature checked ("invalid signature"), and only then are the
-// embedded files read. Every kind of container is opened through this one
-// check. The caller keeps the stream alive.
+// The file's unpacked size from its key's "size" entry (decimal text); false
+// when the key has none. Raises "invalid file size: " + name for any other text.
+bool RecordedFileSize(TDataKey& fileKey, uint64_t& size, const std::string& name);
+
+// Opens the key tree of a signed container: the signature is checked over the
+// key section before any key is built ("invalid signature"), so an unsigned
+// tree costs no more than its own bytes.
+std::unique_ptr<TDataFile> OpenSignedDataFile(TStream& source, const TContainerKeys& keys,
+                                              std::string& signatureText);
+
+// A container opened from the start of its stream and checked: the key
+// section is deciphered, its signature checked ("invalid signature"), and
+// only then are the key tree and the embedded files read. Every kind of
+// container is opened through this one check. The caller keeps the stream
+// alive.
 class TSignedContainer : public TObject {
 public:
     TSignedContainer(TStream& source, const TContainerKeys& keys);
@@ -57,6 +70,7 @@ public:
     explicit TCryptedResource(TStream& source) : TCryptedResource(source, BuiltInContainerKeys()) {}
 
     // Inflates the first file of that type and name (upper-cased and trimmed)
-    // into target at its position, then rewinds target. False when none matches.
+    // into target at its position, then rewinds target. False when none
+    // matches. A file whose key records its size is held to that size.
     bool ExtractFile(const std::string& fileType, const std::string& fileName, TStream& target);
 };

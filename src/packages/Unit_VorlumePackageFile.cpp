@@ -14,28 +14,6 @@ bool EndsWithDelimiter(const std::string& s) {
     return !s.empty() && (s.back() == '\\' || s.back() == '/');
 }
 
-}  // namespace
-
-bool IsPackagePathContained(const std::string& part) {
-    if (part.empty()) return true;
-    if (part.front() == '\\' || part.front() == '/' || part.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= part.size()) {
-        size_t end = part.find_first_of("\\/", start);
-        if (end == std::string::npos) end = part.size();
-        // Windows drops trailing dots and blanks, so ". ." and "..." name the parent too.
-        const std::string segment = part.substr(start, end - start);
-        if (std::count(segment.begin(), segment.end(), '.') >= 2 &&
-            segment.find_first_not_of(". ") == std::string::npos)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-namespace {
-
 std::string RelativePath(const std::string& directory, const std::string& fileName) {
     std::string rel = directory;
     if (!rel.empty() && !EndsWithDelimiter(rel)) rel += '\\';
@@ -48,52 +26,133 @@ std::string PlatformPath(std::string path) {
     return path;
 }
 
+// The index of a root key named "file" + a decimal number without leading
+// zeros; -1 for any other name, -2 for a file-like name in another form.
+int64_t FileKeyIndex(const std::string& keyName) {
+    const std::string name = NormaliseKeyName(keyName);
+    if (name.size() < 5 || name.compare(0, 4, "FILE") != 0) return -1;
+    const std::string digits = name.substr(4);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    if ((digits.size() > 1 && digits[0] == '0') || digits.size() > 9) return -2;
+    return std::stoll(digits);
+}
+
+// The file being unpacked: a short write names the file and the system's reason.
+class TReportingTarget : public TStream {
+public:
+    TReportingTarget(TStream& file, const std::string& name) : FFile(file), FName(name) {}
+    int32_t Read(void*, int32_t) override { return 0; }
+    int32_t Write(const void* buffer, int32_t count) override {
+        if (FFile.Write(buffer, count) != count)
+            throw EWriteError("cannot write " + PrintableText(FName) + ": " + LastFileErrorText());
+        return count;
+    }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FFile.Seek(offset, origin); }
+
+private:
+    TStream& FFile;
+    const std::string& FName;
+};
+
+std::string Megabytes(uint64_t bytes, bool roundUp) {
+    constexpr uint64_t kMB = 1 << 20;
+    return std::to_string(bytes / kMB + (roundUp && bytes % kMB ? 1 : 0)) + " MB";
+}
+
 }  // namespace
 
 TVorlumePackageFile::TVorlumePackageFile(TStream& source, const TContainerKeys& keys)
     : TSignedContainer(source, keys) {
     TDataKey& root = DataFile->Root();
     if (root.HasKey("autoruncommand")) root.GetString("autoruncommand", AutoRunCommand);
+    CheckFileList();
+    CheckEntries();
+}
 
-    // Nothing is written unless every file is intact and stays below the target.
-    for (int32_t i = 0; i < FileList->Count(); ++i) {
-        TDataKey& fileKey = root.GetKey("file" + std::to_string(i));
-        std::string directory, fileName;
-        fileKey.GetString("directory", directory);
-        fileKey.GetString("filename", fileName);
-        if (!IsPackagePathContained(directory) || !IsPackagePathContained(fileName))
-            throw Exception("invalid file path: " + RelativePath(directory, fileName));
-        CheckFileChecksum(fileKey, FileList->GetItem(i), true);
+// The embedded files are exactly those the signed tree names, in both directions.
+void TVorlumePackageFile::CheckFileList() {
+    const int32_t count = FileList->Count();
+    std::vector<bool> named(static_cast<size_t>(count), false);
+    for (const auto& key : DataFile->Root().Keys) {
+        const int64_t index = FileKeyIndex(key->Name);
+        if (index == -1) continue;
+        if (index < 0 || index >= count || named[static_cast<size_t>(index)])
+            throw Exception("invalid file list: the signed tree names " + PrintableText(key->Name) + ", which the " +
+                            std::to_string(count) + " embedded files do not match");
+        named[static_cast<size_t>(index)] = true;
     }
+    for (int32_t i = 0; i < count; ++i) {
+        if (!named[static_cast<size_t>(i)])
+            throw Exception("invalid file list: embedded file " + std::to_string(i) +
+                            " is not named by the signed tree");
+        if (NormaliseKeyName(FileList->GetItem(i).Name) != "FILE" + std::to_string(i))
+            throw Exception("invalid file list: embedded file " + std::to_string(i) + " is listed as " +
+                            PrintableText(FileList->GetItem(i).Name));
+    }
+}
+
+void TVorlumePackageFile::CheckEntries() {
+    std::vector<std::string> paths;
+    for (int32_t i = 0; i < FileList->Count(); ++i) {
+        TDataKey& fileKey = DataFile->Root().GetKey("file" + std::to_string(i));
+        TPackageEntry entry;
+        fileKey.GetString("directory", entry.Directory);
+        fileKey.GetString("filename", entry.FileName);
+        entry.RelativePath = RelativePath(entry.Directory, entry.FileName);
+        const std::string problem = PackagePathProblem(entry.Directory, entry.FileName);
+        if (!problem.empty())
+            throw Exception("invalid file path: " + PrintableText(entry.RelativePath) + " (" + problem + ")");
+        CheckFileChecksum(fileKey, FileList->GetItem(i), true, entry.RelativePath);
+        if (!RecordedFileSize(fileKey, entry.Size, entry.RelativePath))
+            throw Exception("invalid file size: " + PrintableText(entry.RelativePath) + " (none recorded)");
+        paths.push_back(entry.RelativePath);
+        Entries.push_back(std::move(entry));
+    }
+    CheckPackagePathsDistinct(paths);
+}
+
+uint64_t TVorlumePackageFile::UnpackedSize() const {
+    uint64_t total = 0;
+    for (const TPackageEntry& entry : Entries) total = entry.Size > UINT64_MAX - total ? UINT64_MAX : total + entry.Size;
+    return total;
+}
+
+void TVorlumePackageFile::CheckFreeSpace(const std::string& targetDirectory) const {
+    uint64_t available = 0;
+    std::string volume;
+    const uint64_t needed = UnpackedSize();
+    if (needed == 0 || !VolumeFreeSpace(PlatformPath(targetDirectory), available, volume)) return;
+    if (needed > available)
+        throw Exception("not enough disk space: the package needs " + Megabytes(needed, true) + " on " + volume +
+                        ", " + Megabytes(available, false) + " free");
 }
 
 void TVorlumePackageFile::ExtractTo(const std::string& targetDirectory,
                                     const TInstallProgressEvent& progress,
                                     std::vector<std::string>& installedFiles) {
+    CheckFreeSpace(targetDirectory);
     const int32_t count = FileList->Count();
     for (int32_t i = 0; i < count; ++i) {
-        TDataKey& fileKey = DataFile->Root().GetKey("file" + std::to_string(i));
+        const TPackageEntry& entry = Entries[static_cast<size_t>(i)];
         if (progress) progress(i * 100 / count, "");
-        std::string directory, fileName;
-        fileKey.GetString("directory", directory);
-        fileKey.GetString("filename", fileName);
-
-        const std::string rel = RelativePath(directory, fileName);
-        const std::string relLower = LowerCase(rel);
+        const std::string relLower = LowerCase(entry.RelativePath);
         if (std::none_of(installedFiles.begin(), installedFiles.end(),
                          [&](const std::string& f) { return LowerCase(f) == relLower; }))
-            installedFiles.push_back(rel);
+            installedFiles.push_back(entry.RelativePath);
 
-        std::string dir = targetDirectory + directory;
+        std::string dir = targetDirectory + entry.Directory;
         if (!EndsWithDelimiter(dir)) dir += '\\';
         ForceDirectoriesUTF8(PlatformPath(dir));
-        TUniCodeFileStream file(PlatformPath(dir + fileName), fmCreate);
+        TUniCodeFileStream file(PlatformPath(dir + entry.FileName), fmCreate);
+        TReportingTarget target(file, entry.RelativePath);
         TStream& data = *FileList->GetItem(i).Stream;
         data.SetPosition(0);
-        InflateStream(data, file);
+        InflateStream(data, target, entry.Size, entry.RelativePath);
     }
     if (progress) progress(100, "");
 }
+
+void VerifyPackageFile(TStream& source, const TContainerKeys& keys) { TVorlumePackageFile package(source, keys); }
 
 TAutoRunSplit SplitAutoRunCommand(const std::string& command) {
     const size_t blank = command.find(' ');

@@ -4,36 +4,64 @@
 
 #include "foundation/Unit_CryptFile.h"
 #include "packages/Unit_CryptedResource.h"
+#include "packages/Unit_PackagePaths.h"
 #include "platform/Events.h"
 #include "platform/Object.h"
 #include "platform/Process.h"
 #include "platform/Streams.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+// One embedded file of a checked package, as the signed tree names it.
+struct TPackageEntry {
+    std::string Directory;     // relative to the installation directory; may be empty
+    std::string FileName;
+    std::string RelativePath;  // the directory, "\" unless it ends with a delimiter, the file name
+    uint64_t Size = 0;         // the unpacked size the signed tree records
+};
+
 class TVorlumePackageFile : public TSignedContainer {
 public:
-    // Reads and verifies the package: its signature ("invalid signature"),
-    // the checksum of every embedded file ("invalid file checksum") and the
-    // place of every file ("invalid file path: " + path). The caller keeps
-    // the stream alive.
+    // Reads and checks the whole package; nothing is written. Refused: a
+    // signature that does not hold over the key tree ("invalid signature",
+    // checked before the tree is built); an embedded-file list that is not
+    // exactly the one the signed tree names ("invalid file list: ..."); a file
+    // without its checksum or whose bytes differ from it ("invalid file
+    // checksum: " + path); a file without a valid recorded size ("invalid file
+    // size: " + path); a place that leaves the target, names a device, would
+    // be renamed by Windows or is another file's place too ("invalid file
+    // path: " + path + the cause). The caller keeps the stream alive.
     TVorlumePackageFile(TStream& source, const TContainerKeys& keys);
     explicit TVorlumePackageFile(TStream& source) : TVorlumePackageFile(source, BuiltInContainerKeys()) {}
 
-    // Writes every embedded file below targetDirectory (ending with a path
-    // delimiter) and adds each relative path to installedFiles unless it is
-    // there already (compared lower-cased).
+    // The sum of the recorded sizes of all files.
+    uint64_t UnpackedSize() const;
+    // Raises "not enough disk space: ..." when the volume of targetDirectory
+    // has less room than the unpacked files need. Passes when the system
+    // cannot tell.
+    void CheckFreeSpace(const std::string& targetDirectory) const;
+
+    // Checks the free space, then writes every embedded file below
+    // targetDirectory (ending with a path delimiter) and adds each relative
+    // path to installedFiles unless it is there already (compared
+    // lower-cased). A file is held to its recorded size; a failed write names
+    // the file and the system's reason.
     void ExtractTo(const std::string& targetDirectory, const TInstallProgressEvent& progress,
                    std::vector<std::string>& installedFiles);
 
     std::string AutoRunCommand;
+    std::vector<TPackageEntry> Entries;  // entry i describes embedded file i
+
+private:
+    void CheckFileList();
+    void CheckEntries();
 };
 
-// False for an entry path that could leave the installation directory: an
-// absolute path, a drive, UNC or stream prefix (any colon), or a parent segment.
-bool IsPackagePathContained(const std::string& part);
+// Reads and checks a package completely, as the constructor does, and frees it again.
+void VerifyPackageFile(TStream& source, const TContainerKeys& keys);
 
 // The program and parameters of an autorun command: split at the first blank.
 struct TAutoRunSplit {

@@ -4,6 +4,7 @@
 #include "platform/Streams.h"
 
 #include <cstdint>
+#include <string>
 
 constexpr int32_t kInflateStep = 32768;
 
@@ -12,3 +13,9 @@ constexpr int32_t kInflateStep = 32768;
 // when the stream is damaged, ends before its end marker or is followed by
 // further bytes.
 void InflateStream(TStream& source, TStream& target);
+
+// The same for a file whose unpacked size is recorded: inflating stops once
+// the output would pass that size, and an output that ends short of it is
+// refused. Every message names the file (name, shown with control
+// characters escaped).
+void InflateStream(TStream& source, TStream& target, uint64_t size, const std::string& name);

@@ -4,6 +4,7 @@
 
 #include "platform/Streams.h"
 
+#include <cstdint>
 #include <string>
 
 enum class TFileAccess { None, Read, Write, ReadWrite };
@@ -32,6 +33,15 @@ void FileClose(THandle handle);
 bool CreateSingleDirectory(const std::string& path);
 
 bool DirectoryExists(const std::string& path);
+
+// The system's text for the error of the last failed file call (the calling
+// thread's last error on Windows, errno on POSIX).
+std::string LastFileErrorText();
+
+// The free bytes of the volume that holds path (or its nearest existing
+// parent) for the calling user, and that volume's name for messages ("C:" on
+// Windows, the given path on POSIX). False when the system cannot tell.
+bool VolumeFreeSpace(const std::string& path, uint64_t& freeBytes, std::string& volume);
 
 // True for the path delimiters of the platform ("\" and "/" on Windows).
 bool IsPathDelimiter(char c);

@@ -1,10 +1,16 @@
 // Files and directories through POSIX calls; sharing as described in Files.h.
 #include "platform/Files.h"
 
+#include "platform/SystemError.h"
+
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 // Takes the lock that stands in for the sharing mode; closes fd on failure.
@@ -45,3 +51,21 @@ bool DirectoryExists(const std::string& path) {
 }
 
 bool IsPathDelimiter(char c) { return c == '/'; }
+
+std::string SystemErrorText(uint32_t code) { return std::strerror(static_cast<int>(code)); }
+
+std::string LastFileErrorText() { return SystemErrorText(static_cast<uint32_t>(errno)); }
+
+bool VolumeFreeSpace(const std::string& path, uint64_t& freeBytes, std::string& volume) {
+    std::string existing = path.empty() ? "." : path;
+    struct statvfs info;
+    while (::statvfs(existing.c_str(), &info) != 0) {
+        while (existing.size() > 1 && existing.back() == '/') existing.pop_back();
+        const size_t cut = existing.find_last_of('/');
+        if (existing == "/" || existing == ".") return false;
+        existing = cut == std::string::npos ? "." : cut == 0 ? "/" : existing.substr(0, cut);
+    }
+    freeBytes = uint64_t(info.f_bavail) * info.f_frsize;
+    volume = path;
+    return true;
+}

@@ -1,6 +1,7 @@
 // Files and directories through the UTF-16 interface of Win32.
 #include "platform/Files.h"
 
+#include "platform/SystemError.h"
 #include "platform/WideText.h"
 
 #include <windows.h>
@@ -39,3 +40,31 @@ bool DirectoryExists(const std::string& path) {
 }
 
 bool IsPathDelimiter(char c) { return c == '\\' || c == '/'; }
+
+std::string SystemErrorText(uint32_t code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string message(reinterpret_cast<const char16_t*>(text), length);
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' || message.back() == u' '))
+        message.pop_back();
+    if (message.empty()) return "System error " + std::to_string(code);
+    return Utf16ToUtf8(message);
+}
+
+std::string LastFileErrorText() { return SystemErrorText(GetLastError()); }
+
+bool VolumeFreeSpace(const std::string& path, uint64_t& freeBytes, std::string& volume) {
+    const TWideText wide(path);
+    wchar_t root[MAX_PATH + 1] = {};
+    if (!GetVolumePathNameW(wide.c_str(), root, MAX_PATH)) return false;
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExW(root, &available, nullptr, nullptr)) return false;
+    freeBytes = available.QuadPart;
+    std::u16string name(reinterpret_cast<const char16_t*>(root));
+    if (name.size() > 1 && name.back() == u'\\') name.pop_back();
+    volume = Utf16ToUtf8(name);
+    return true;
+}

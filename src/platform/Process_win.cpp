@@ -3,25 +3,13 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Handles.h"
+#include "platform/SystemError.h"
 #include "platform/Text.h"
 
 #include <shellapi.h>
 #include <windows.h>
 
 namespace {
-
-std::string SystemErrorText(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::u16string message(reinterpret_cast<const char16_t*>(text), length);
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' || message.back() == u' '))
-        message.pop_back();
-    if (message.empty()) return "System error " + std::to_string(code);
-    return Utf16ToUtf8(message);
-}
 
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 

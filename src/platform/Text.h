@@ -23,6 +23,10 @@ std::string UpperCase(std::string text);
 std::string LowerCase(std::string text);
 std::string Trim(const std::string& text);
 
+// The text with every control character (codes 0 to 31 and 127) written as
+// \xNN, for messages and listings that show outside bytes.
+std::string PrintableText(const std::string& text);
+
 // The framework's Format for string arguments: each "%s" takes the next
 // argument, "%%" stands for one percent sign. Any other specifier, or a "%s"
 // without an argument left, raises EConvertError.

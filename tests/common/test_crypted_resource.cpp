@@ -157,7 +157,7 @@ TEST(CryptedResource, SwappedPayloadFailsItsChecksum) {
     auto stream = SaveSigned(builder);
     TCryptedResource resource(*stream, TestKeys());
     TMemoryStream target;
-    EXPECT_RAISES(resource.ExtractFile("PNG", "FLAG", target), Exception, "invalid file checksum");
+    EXPECT_RAISES(resource.ExtractFile("PNG", "FLAG", target), Exception, "invalid file checksum: PNG/FLAG");
     EXPECT_EQ(target.GetSize(), 0);
     EXPECT_EQ(Extract(resource, "TXT", "STRINGS"), "key=value");
 }
@@ -185,6 +185,49 @@ TEST(CryptedResource, DamagedZlibStreamRaises) {
         TMemoryStream target;
         SCOPED_TRACE(c.what);
         EXPECT_RAISES(resource.ExtractFile("BIN", "Z", target), Exception, "invalid compressed data");
+    }
+}
+
+// A resource file with a given "size" entry, or none (nullptr).
+void AddSizedResource(TContainerBuilder& builder, const std::vector<uint8_t>& data, const char* size) {
+    const std::string name = "file" + std::to_string(builder.Writer.Files.size());
+    builder.Writer.Files.push_back({name, ZlibCompress(data.data(), data.size()), static_cast<int32_t>(data.size())});
+    const TSHA256Digest sum = SHA256Digest(builder.Writer.Files.back().Data.data(), builder.Writer.Files.back().Data.size());
+    TDataKey& key = builder.Writer.Root.AddKey(std::make_unique<TDataKey>(name));
+    key.AddKey(std::make_unique<TStringDataKey>("sha256", BytesToHex(sum.data(), sum.size())));
+    if (size) key.AddKey(std::make_unique<TStringDataKey>("size", size));
+    key.AddKey(std::make_unique<TStringDataKey>("type", "BIN"));
+    key.AddKey(std::make_unique<TStringDataKey>("name", "BOMB"));
+}
+
+// A recorded size bounds what a file may inflate to; a container without the
+// entry (made before it existed) is still read.
+TEST(CryptedResource, RecordedSizeIsHeldWhenPresent) {
+    const std::vector<uint8_t> bomb(4 << 20, 0);
+    struct Case { const char* size; const char* message; int64_t mostWritten; };
+    const Case cases[] = {
+        {"1000", "BIN/BOMB unpacks to more than its recorded size of 1000 bytes", 1000},
+        {"4194305", "BIN/BOMB unpacks to 4194304 bytes, short of its recorded size of 4194305", 4 << 20},
+        {"", "invalid file size: BIN/BOMB", 0},
+        {"+4194304", "invalid file size: BIN/BOMB", 0},
+        {"18446744073709551615", "invalid file size: BIN/BOMB", 0},
+        {"4194304", nullptr, 4 << 20},
+        {nullptr, nullptr, 4 << 20},  // no size entry
+    };
+    for (const Case& c : cases) {
+        TContainerBuilder builder;
+        AddSizedResource(builder, bomb, c.size);
+        auto stream = SaveSigned(builder);
+        TCryptedResource resource(*stream, TestKeys());
+        TMemoryStream target;
+        SCOPED_TRACE(c.size ? c.size : "none");
+        if (c.message) {
+            EXPECT_RAISES(resource.ExtractFile("BIN", "BOMB", target), Exception, c.message);
+            EXPECT_LE(target.GetSize(), c.mostWritten);
+        } else {
+            ASSERT_TRUE(resource.ExtractFile("BIN", "BOMB", target));
+            EXPECT_EQ(target.GetSize(), c.mostWritten);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/Unit_CryptFile.h"
 
 #include <cstring>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -334,6 +335,82 @@ TEST(CryptFile, DamagedBinaryFilesRaiseLoadPWError) {
     auto stream = Save(writer);
     SetU32At(*stream, 40, static_cast<uint32_t>(stream->GetSize()));  // directory past the end
     EXPECT_RAISES(ReadBinaryFileList(*stream, key), ECipherError, "Invalid file format");
+}
+
+// Rewrites the plain binary-file directory of a saved container in place.
+void EditFileDirectory(TMemoryStream& stream, const std::function<void(std::vector<uint8_t>&)>& edit) {
+    TAES128 aes(DataFileKey(kPass));
+    TMemoryStream plain;
+    ASSERT_TRUE(DecipherPiece(aes, stream, U32At(stream, 40), U32At(stream, 48), plain));
+    std::vector<uint8_t> directory(plain.Memory(), plain.Memory() + plain.GetSize());
+    edit(directory);
+    const std::vector<uint8_t> cipher = EncipherPiece(aes, directory.data(), directory.size());
+    ASSERT_EQ(cipher.size(), U32At(stream, 48));
+    std::memcpy(stream.Memory() + U32At(stream, 40), cipher.data(), cipher.size());
+    const TMD5Digest digest = MD5Digest(directory.data(), directory.size());
+    std::memcpy(stream.Memory() + 52, digest.data(), 16);
+}
+
+// Entries that share, leave or reach into other pieces would multiply the
+// memory a container takes; each must lie on its own bytes.
+TEST(CryptFile, FileEntriesOutsideTheStreamOrOverlappingAreRefused) {
+    TDataFileWriter writer;
+    writer.Root.AddKey(std::make_unique<TStringDataKey>("a", "b"));
+    writer.Files.push_back({"f0", std::vector<uint8_t>(40, 1), 40});
+    writer.Files.push_back({"f1", std::vector<uint8_t>(40, 2), 40});
+    auto offsetOf = [](std::vector<uint8_t>& d, int i) { return d.data() + i * kFileEntrySize + 256; };
+    auto lengthOf = [](std::vector<uint8_t>& d, int i) { return d.data() + i * kFileEntrySize + 268; };
+    auto put = [](uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); };
+    struct Case { const char* what; std::function<void(TMemoryStream&, std::vector<uint8_t>&)> edit; const char* message; };
+    const Case cases[] = {
+        {"same data twice", [&](TMemoryStream&, std::vector<uint8_t>& d) { std::memcpy(offsetOf(d, 1), offsetOf(d, 0), 4); },
+         "overlapping file data"},
+        {"half over the next", [&](TMemoryStream&, std::vector<uint8_t>& d) {
+             uint32_t o; std::memcpy(&o, offsetOf(d, 1), 4); put(offsetOf(d, 1), o - 16); },
+         "overlapping file data"},
+        {"over the key section", [&](TMemoryStream&, std::vector<uint8_t>& d) { put(offsetOf(d, 0), 132); },
+         "overlapping file data"},
+        {"over the header", [&](TMemoryStream&, std::vector<uint8_t>& d) { put(offsetOf(d, 0), 0); },
+         "overlapping file data"},
+        {"past the end", [&](TMemoryStream& s, std::vector<uint8_t>& d) { put(lengthOf(d, 1), uint32_t(s.GetSize())); },
+         "file data outside the container"},
+        {"no data", [&](TMemoryStream&, std::vector<uint8_t>& d) { put(lengthOf(d, 0), 0); },
+         "file data outside the container"},
+    };
+    for (const Case& c : cases) {
+        auto stream = Save(writer, std::string(256, 's'));
+        EditFileDirectory(*stream, [&](std::vector<uint8_t>& d) { c.edit(*stream, d); });
+        SCOPED_TRACE(c.what);
+        EXPECT_RAISES(ReadBinaryFileList(*stream, DataFileKey(kPass)), ELoadPWError, c.message);
+    }
+    auto stream = Save(writer, std::string(256, 's'));
+    EXPECT_EQ(ReadBinaryFileList(*stream, DataFileKey(kPass))->Count(), 2);
+}
+
+// The check sees the checksum and the extra block before any key is built: a
+// refused section never reaches a damaged key directory behind it.
+TEST(CryptFile, SectionCheckRunsBeforeTheKeysAreBuilt) {
+    std::vector<uint8_t> section(2 * kKeyEntrySize, 0);
+    section[36] = 1;                     // root with one child
+    section[kKeyEntrySize + 32] = 9;     // of no known type
+    TDataFileWriter writer;
+    auto stream = std::make_unique<TMemoryStream>();
+    writer.SaveWithKeySection(*stream, kPass, "signature", section, 2);
+    std::string extra, seen;
+    TMD5Digest digest{};
+    stream->SetPosition(0);
+    EXPECT_RAISES(TDataFile(*stream, kPass, extra,
+                            [&](const TMD5Digest& d, const std::string& e) {
+                                digest = d;
+                                seen = e;
+                                throw Exception("refused");
+                            }),
+                  Exception, "refused");
+    EXPECT_EQ(seen, "signature");
+    EXPECT_EQ(digest, MD5Digest(section.data(), section.size()));
+    stream->SetPosition(0);
+    EXPECT_RAISES(TDataFile(*stream, kPass, extra, [](const TMD5Digest&, const std::string&) {}), Exception,
+                  "Invalid data type");
 }
 
 TEST(CryptFile, KeysWriteTheirValueBytes) {

@@ -165,6 +165,9 @@ TEST_F(VorlumePack, BadInputFailsClearlyAndLeavesNoFile) {
     const std::string encrypted = Dir / "bad/encrypted.pem";
     ASSERT_EQ(std::system(("openssl pkey -in " + Key + " -aes256 -passout pass:secret -out " + encrypted).c_str()), 0);
     const std::string p = "VORLUME_CONTAINER_PASSPHRASE=p";
+    WriteFile(Dir / "bad/device.txt", "a.txt -> docs/NUL.txt\n");
+    WriteFile(Dir / "bad/tree/readme.txt", "a");
+    WriteFile(Dir / "bad/tree/README.TXT", "b");
     struct Case { std::string arguments; std::string env; std::string message; };
     const std::string out = Dir / "out.dat";
     const std::string base = "--out " + out + " --key " + Key;
@@ -174,7 +177,11 @@ TEST_F(VorlumePack, BadInputFailsClearlyAndLeavesNoFile) {
          "cannot read"},
         {"resource " + base + " TXT A", "VORLUME_CONTAINER_PASSPHRASE=p", "triples"},
         {"package " + base + " --manifest " + Dir / "bad/manifest.txt", "VORLUME_CONTAINER_PASSPHRASE=p",
-         "invalid file path: ..\\outside.txt"},
+         "invalid file path: ..\\outside.txt (it leaves the installation directory)"},
+        {"package " + base + " --manifest " + Dir / "bad/device.txt", "VORLUME_CONTAINER_PASSPHRASE=p",
+         "invalid file path: docs\\NUL.txt (\"NUL.txt\" is a reserved device name)"},
+        {"package " + base + " --dir " + Dir / "bad/tree", "VORLUME_CONTAINER_PASSPHRASE=p",
+         "invalid file path: readme.txt (the same file as README.TXT)"},
         {"resource " + base + " --passphrase 'on the command line' TXT A " + Dir / "a.txt", "",
          "unknown option --passphrase"},
         {"resource --out " + out + " --key " + Dir / "a.txt" + " TXT A " + Dir / "a.txt",

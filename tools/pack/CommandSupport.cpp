@@ -79,10 +79,11 @@ std::string PassPhrase(const TOptions& options) {
     return pass;
 }
 
-std::unique_ptr<TDataFile> OpenDataFile(TStream& stream, const std::string& passPhrase, std::string& extra) {
+std::unique_ptr<TDataFile> OpenDataFile(TStream& stream, const std::string& passPhrase, std::string& extra,
+                                        const TKeySectionCheck& check) {
     stream.SetPosition(0);
     try {
-        return std::make_unique<TDataFile>(stream, passPhrase, extra);
+        return std::make_unique<TDataFile>(stream, passPhrase, extra, check);
     } catch (const Exception& e) {
         // A wrong key gives either bad padding or a key section whose checksum fails.
         const std::string what = e.what();
@@ -115,9 +116,15 @@ bool IsPackage(TDataFile& dataFile) {
     return root.HasKey("autoruncommand") || (root.HasKey("file0") && root.GetKey("file0").HasKey("filename"));
 }
 
+std::unique_ptr<TDataFile> OpenSignedContainer(TStream& stream, const TContainerKeys& keys, std::string& extra) {
+    return OpenDataFile(stream, keys.PassPhrase, extra, [&](const TMD5Digest& digest, const std::string& signature) {
+        if (!VerifyContainerSignature(digest, signature, keys.PublicKey)) throw Exception("invalid signature");
+    });
+}
+
 void VerifyContainer(TMemoryStream& stream, const TContainerKeys& keys) {
     std::string extra;
-    if (IsPackage(*OpenDataFile(stream, keys.PassPhrase, extra))) {
+    if (IsPackage(*OpenSignedContainer(stream, keys, extra))) {
         TVorlumePackageFile package(stream, keys);
         return;
     }

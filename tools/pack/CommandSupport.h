@@ -36,7 +36,10 @@ void LoadContainer(const std::string& path, TMemoryStream& stream);
 std::string PassPhrase(const TOptions& options);
 // The key tree of the container in stream (from its start); a pass phrase
 // that does not open it is named as the likely cause.
-std::unique_ptr<TDataFile> OpenDataFile(TStream& stream, const std::string& passPhrase, std::string& extra);
+std::unique_ptr<TDataFile> OpenDataFile(TStream& stream, const std::string& passPhrase, std::string& extra,
+                                        const TKeySectionCheck& check = nullptr);
+// The same with the signature checked before the key tree is built.
+std::unique_ptr<TDataFile> OpenSignedContainer(TStream& stream, const TContainerKeys& keys, std::string& extra);
 // A package: its key tree names files by directory and file name.
 bool IsPackage(TDataFile& dataFile);
 // Raises unless the container opens with the keys, its signature is valid and

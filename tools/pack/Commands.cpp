@@ -7,6 +7,7 @@
 #include "packages/Unit_CryptedResource.h"
 #include "packages/Unit_VorlumePackageFile.h"
 #include "platform/Exceptions.h"
+#include "platform/Text.h"
 
 #include <unistd.h>
 
@@ -46,11 +47,24 @@ std::pair<std::string, std::string> SplitTarget(const std::string& target) {
     return {target.substr(0, cut), target.substr(cut + 1)};
 }
 
+// The same rules as the installer's: a maker learns of a bad place when packing.
 void AddPackageEntry(TContainerBuilder& builder, const std::string& target, const std::string& source) {
     auto [directory, fileName] = SplitTarget(target);
-    if (fileName.empty() || !IsPackagePathContained(directory) || !IsPackagePathContained(fileName))
-        throw Exception("invalid file path: " + target);
+    const std::string problem = PackagePathProblem(directory, fileName);
+    if (!problem.empty()) throw Exception("invalid file path: " + PrintableText(target) + " (" + problem + ")");
     builder.AddPackageFile(directory, fileName, ReadWholeFile(source));
+}
+
+void CheckPackagePaths(TContainerBuilder& builder) {
+    std::vector<std::string> paths;
+    for (auto& key : builder.Writer.Root.Keys) {
+        if (!key->HasKey("filename")) continue;
+        std::string directory, fileName;
+        key->GetString("directory", directory);
+        key->GetString("filename", fileName);
+        paths.push_back(directory.empty() ? fileName : directory + "\\" + fileName);
+    }
+    CheckPackagePathsDistinct(paths);
 }
 
 std::string Trimmed(const std::string& s) {
@@ -192,6 +206,7 @@ int PackageCommand(const TArguments& args) {
     if (!options.Get("--autorun").empty()) builder.SetAutoRunCommand(options.Get("--autorun"));
     if (!options.Get("--dir").empty()) AddDirectoryTree(builder, options.Get("--dir"));
     else AddManifest(builder, options.Get("--manifest"));
+    CheckPackagePaths(builder);
     SaveContainer(builder, options);
     return 0;
 }
@@ -249,7 +264,7 @@ int ExtractCommand(const TArguments& args) {
     const TContainerKeys keys = Keys(options);
     const std::string out = options.Required("--out");
     std::string extra;
-    if (IsPackage(*OpenDataFile(stream, keys.PassPhrase, extra))) {
+    if (IsPackage(*OpenSignedContainer(stream, keys, extra))) {
         TVorlumePackageFile package(stream, keys);
         std::vector<std::string> installed;
         fs::create_directories(out);

@@ -71,6 +71,7 @@ TDataKey& TContainerBuilder::AddFile(const std::vector<uint8_t>& data) {
     Writer.Files.push_back(std::move(file));
     TDataKey& key = Writer.Root.AddKey(std::make_unique<TDataKey>(name));
     key.AddKey(std::make_unique<TStringDataKey>("sha256", BytesToHex(sum.data(), sum.size())));
+    key.AddKey(std::make_unique<TStringDataKey>("size", std::to_string(data.size())));
     return key;
 }
 

@@ -37,7 +37,8 @@ std::vector<uint8_t> ZlibCompress(const uint8_t* data, size_t size);
 class TContainerBuilder {
 public:
     // Compresses the bytes into embedded file i and returns its key "file" + i,
-    // which already carries the "sha256" entry.
+    // which already carries the "sha256" entry (of the compressed bytes) and
+    // the "size" entry (the unpacked length in decimal).
     TDataKey& AddFile(const std::vector<uint8_t>& data);
     // A resource file: type and name stored upper-cased and trimmed.
     TDataKey& AddResource(const std::string& type, const std::string& name,

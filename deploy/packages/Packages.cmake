@@ -71,7 +71,7 @@ add_custom_command(OUTPUT ${VORLUME_UPDATE_SERVER_DATA}/stamp
   DEPENDS ${package_files} ${demo_files} VERBATIM)
 
 add_custom_target(vorlume_packages ALL DEPENDS ${package_files} ${VORLUME_UPDATE_SERVER_DATA}/stamp)
-add_dependencies(vorlume_packages ${VORLUME_PLACEHOLDER_TARGETS})
+add_dependencies(vorlume_packages ${VORLUME_PLACEHOLDER_TARGETS} ${VORLUME_PROGRAM_TARGETS})
 
 # The wizard carries the packages as resources: its .rc names them
 # PACKAGE_<id>.dat, found through this include folder.

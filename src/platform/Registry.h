@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum class TRootKey { CurrentUser, LocalMachine };
 enum class TRegDataType { rdUnknown, rdString, rdExpandString, rdBinary, rdInteger };
@@ -47,6 +48,20 @@ public:
     // Copies a binary value; ERegistryException for another type or for a
     // value longer than bufferSize. Returns the bytes copied.
     int32_t ReadBinaryData(const std::string& name, void* buffer, int32_t bufferSize);
+
+    // A string value read through the UTF-16 interface; "" when missing.
+    // ERegistryException for another type.
+    std::string ReadUnicodeString(const std::string& name);
+    // Removes a value of the current key; false when it was not there or
+    // cannot be removed.
+    bool DeleteValue(const std::string& name);
+    // The names of the current key's values.
+    std::vector<std::string> GetValueNames();
+    // True when the current key has neither values nor subkeys.
+    bool KeyIsEmpty();
+    // Removes the key below the root (absolute path, leading "\" optional)
+    // with everything below it; false when it was not there or stays.
+    bool DeleteKey(const std::string& path);
 
     void WriteString(const std::string& name, const std::string& value);
     void WriteInteger(const std::string& name, int32_t value);

@@ -6,6 +6,7 @@
 #include "platform/Handles.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <vector>
 
 static_assert(regKeyAllAccess == KEY_ALL_ACCESS && regKeyRead == KEY_READ);
@@ -134,4 +135,51 @@ bool TRegistry::SetUnicodeStringValue(const std::string& name, const std::string
     return RegSetValueExW(FKeys->Current.get(), reinterpret_cast<LPCWSTR>(name16.c_str()), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(data16.c_str()),
                           static_cast<DWORD>(2 * (data16.size() + 1))) == ERROR_SUCCESS;
+}
+
+std::string TRegistry::ReadUnicodeString(const std::string& name) {
+    HKEY key = FKeys->Current.get();
+    const std::u16string name16 = Utf8ToUtf16(name);
+    const LPCWSTR wideName = reinterpret_cast<LPCWSTR>(name16.c_str());
+    DWORD type = 0, size = 0;
+    if (!key || RegQueryValueExW(key, wideName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return "";
+    if (type != REG_SZ && type != REG_EXPAND_SZ) Raise("Invalid registry data type:", name);
+    std::vector<char16_t> data(size / 2 + 1, u'\0');
+    if (RegQueryValueExW(key, wideName, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
+        ERROR_SUCCESS)
+        Raise("Failed to get data for value", name);
+    size_t length = std::min<size_t>(size / 2, data.size());
+    while (length > 0 && data[length - 1] == u'\0') --length;
+    return Utf16ToUtf8(std::u16string(data.data(), length));
+}
+
+bool TRegistry::DeleteValue(const std::string& name) {
+    return FKeys->Current && RegDeleteValueA(FKeys->Current.get(), name.c_str()) == ERROR_SUCCESS;
+}
+
+bool TRegistry::KeyIsEmpty() {
+    DWORD subKeys = 0, values = 0;
+    if (!FKeys->Current || RegQueryInfoKeyA(FKeys->Current.get(), nullptr, nullptr, nullptr, &subKeys, nullptr,
+                                            nullptr, &values, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return false;
+    return subKeys == 0 && values == 0;
+}
+
+bool TRegistry::DeleteKey(const std::string& path) {
+    const std::string relative = !path.empty() && path[0] == '\\' ? path.substr(1) : path;
+    if (relative.empty()) return false;
+    // With a subkey name the key itself goes as well.
+    return RegDeleteTreeA(RootHandle(FRootKey), relative.c_str()) == ERROR_SUCCESS;
+}
+
+std::vector<std::string> TRegistry::GetValueNames() {
+    std::vector<std::string> names;
+    HKEY key = FKeys->Current.get();
+    for (DWORD index = 0; key; ++index) {
+        char name[16384];
+        DWORD length = sizeof name;
+        if (RegEnumValueA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.emplace_back(name, length);
+    }
+    return names;
 }

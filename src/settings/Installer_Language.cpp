@@ -9,6 +9,7 @@
 #include "platform/Streams.h"
 #include "platform/Text.h"
 #include "settings/Installer_Strings.h"
+#include "settings/Unit_UniCode.h"
 
 namespace {
 const char* const kContainerName = "LANGUAGES";
@@ -80,6 +81,21 @@ void TInstallerLanguageHandler::Load() {
         return;
     }
     // The wizard needs at least one language.
+    if (Languages.empty()) LoadDefault();
+}
+
+void TInstallerLanguageHandler::LoadFromFile(const std::string& fileName) {
+    try {
+        TUniCodeFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+        TCryptedResource container(file, *ContainerKeys);
+        Languages.clear();
+        LoadFromContainer(container);
+        // The file is not the program's own container: nothing to copy on.
+        Source = TResourceSource::None;
+    } catch (const std::exception&) {
+        LoadDefault();
+        return;
+    }
     if (Languages.empty()) LoadDefault();
 }
 

@@ -59,6 +59,10 @@ public:
     // compiled-in resource list). When the container cannot be read, or holds
     // no usable language, the built-in English language alone.
     void Load();
+    // The languages of a copied container file ("language.dat"), for the
+    // programs installed beside it; the built-in English language when the
+    // file cannot be read or holds no usable language.
+    void LoadFromFile(const std::string& fileName);
     // Replaces the catalogue by the built-in English language.
     void LoadDefault();
     // Appends the languages of the container's list.

@@ -86,7 +86,8 @@ class Wizard:
         os.makedirs(shots, exist_ok=True)
 
     # -- processes ---------------------------------------------------------
-    def start(self, timeout=60):
+    def start_display(self):
+        """An Xvfb display of its own and the prefix's Wine server."""
         # Xvfb chooses a free display itself and names it once it is ready.
         ready, named = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(named), "-screen", "0", "1280x1024x24",
@@ -99,6 +100,9 @@ class Wizard:
             self.fail("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
         self.server()
+
+    def start(self, timeout=60):
+        self.start_display()
         # Wine's own messages (WINEDEBUG) go to a log beside the screenshots.
         with open(os.path.join(self.shots, "wine.log"), "ab") as log:
             self.app = subprocess.Popen(["wine", self.exe], env=self.env, cwd=os.path.dirname(self.exe),

@@ -157,12 +157,24 @@ def case_online(ctx):
     online.run(ctx)
 
 
+def case_uninstall_current_user(ctx):
+    import uninstall
+    uninstall.run(ctx, "uninstall-current-user", all_users=False)
+
+
+def case_uninstall_all_users(ctx):
+    """In German: the uninstaller takes the language the installation recorded."""
+    import uninstall
+    uninstall.run(ctx, "uninstall-all-users", all_users=True, language_id=1, locale="de_DE.UTF-8")
+
+
 class Skip(Exception):
     pass
 
 
 CASES = {"current-user": case_current_user, "repeat": case_repeat, "all-users": case_all_users,
-         "online": case_online}
+         "online": case_online, "uninstall-current-user": case_uninstall_current_user,
+         "uninstall-all-users": case_uninstall_all_users}
 
 
 class Context:

@@ -73,7 +73,7 @@ TEST(Placeholders, RecordTheCommandLineAsUtf8) {
 }
 
 TEST(Placeholders, EachProgramNamesItselfAndTakesNoArguments) {
-    for (const std::string name : {"vorlumeUninstaller.exe", "vorlumeUpdater.exe"}) {
+    for (const std::string name : {"vorlumeUpdater.exe"}) {
         const std::wstring program = PlaceholderPath(name);
         const std::string before = ReadAll(RecordPath());
         ASSERT_EQ(RunQuietly(program, program), 0u);  // unquoted program name, nothing after it

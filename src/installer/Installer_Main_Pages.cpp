@@ -16,11 +16,6 @@
 #include "settings/Installer_VorlumeSettings.h"
 
 namespace {
-std::string WithoutTrailingDelimiter(std::string path) {
-    if (!path.empty() && IsPathDelimiter(path.back())) path.pop_back();
-    return path;
-}
-
 bool Connected(const TVorlumeInstallerSettings& settings) {
     return settings.ConnectionState == TConnectionState::Direct ||
            settings.ConnectionState == TConnectionState::Proxy;
@@ -177,12 +172,12 @@ void TInstallerForm::RadioButton_InstallAllUsersClick(TObject*) {
     const std::string& newDefault = allUsers ? allUsersDefault : perUserDefault;
     const std::string current = Edit_InstallDir->Text();
     // A directory the user typed or chose is kept.
-    if (current.empty() || WithoutTrailingDelimiter(current) == oldDefault) Edit_InstallDir->SetText(newDefault);
+    if (current.empty() || ExcludeTrailingPathDelimiter(current) == oldDefault) Edit_InstallDir->SetText(newDefault);
 }
 
 std::string TInstallerForm::InstallDirDialogStart(const std::string& installDir) {
     // The parent: the product sub-folder is appended again to the chosen folder.
-    std::string start = WithoutTrailingDelimiter(installDir);
+    std::string start = ExcludeTrailingPathDelimiter(installDir);
     const size_t cut = start.find_last_of("\\/");
     if (cut != std::string::npos) start.erase(cut);
     return IncludeTrailingPathDelimiter(start);

@@ -10,14 +10,12 @@
 
 namespace {
 
-bool EndsWithDelimiter(const std::string& s) {
-    return !s.empty() && (s.back() == '\\' || s.back() == '/');
-}
-
+// The path of an entry below the installation directory, in the package's
+// own form: a backslash between the parts (an entry may end its directory
+// with a backslash or a slash on every host).
 std::string RelativePath(const std::string& directory, const std::string& fileName) {
-    std::string rel = directory;
-    if (!rel.empty() && !EndsWithDelimiter(rel)) rel += '\\';
-    return rel + fileName;
+    const bool delimited = directory.empty() || directory.back() == '\\' || directory.back() == '/';
+    return delimited ? directory + fileName : directory + '\\' + fileName;
 }
 
 // Paths are written with "\"; a host without that delimiter gets "/".
@@ -140,10 +138,9 @@ void TVorlumePackageFile::ExtractTo(const std::string& targetDirectory,
                          [&](const std::string& f) { return LowerCase(f) == relLower; }))
             installedFiles.push_back(entry.RelativePath);
 
-        std::string dir = targetDirectory + entry.Directory;
-        if (!EndsWithDelimiter(dir)) dir += '\\';
-        ForceDirectoriesUTF8(PlatformPath(dir));
-        TUniCodeFileStream file(PlatformPath(dir + entry.FileName), fmCreate);
+        const std::string dir = IncludeTrailingPathDelimiter(PlatformPath(targetDirectory + entry.Directory));
+        ForceDirectoriesUTF8(dir);
+        TUniCodeFileStream file(dir + PlatformPath(entry.FileName), fmCreate);
         TReportingTarget target(file, entry.RelativePath);
         TStream& data = *FileList->GetItem(i).Stream;
         data.SetPosition(0);

@@ -57,3 +57,16 @@ inline constexpr char PathDelimiter = '/';
 inline std::string IncludeTrailingPathDelimiter(const std::string& path) {
     return !path.empty() && IsPathDelimiter(path.back()) ? path : path + PathDelimiter;
 }
+
+// A folder as the start of the paths below it: with a delimiter at its end,
+// while an empty folder (none known) stays empty.
+inline std::string FolderWithDelimiter(const std::string& folder) {
+    return folder.empty() ? folder : IncludeTrailingPathDelimiter(folder);
+}
+
+// The path without the path delimiters at its end; a path of one delimiter
+// alone (the root) stays.
+inline std::string ExcludeTrailingPathDelimiter(std::string path) {
+    while (path.size() > 1 && IsPathDelimiter(path.back())) path.pop_back();
+    return path;
+}

@@ -23,11 +23,6 @@ bool IsAsciiAlphanumeric(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// The folder with a trailing delimiter; empty stays empty.
-std::string FolderWithDelimiter(const std::string& folder) {
-    return folder.empty() ? folder : IncludeTrailingPathDelimiter(folder);
-}
-
 // The language number the installed product reads.
 int32_t ProductLanguageNumber(uint8_t languageId) {
     if (languageId == 0) return 2;

@@ -33,16 +33,12 @@ int32_t InPieces(TPointer buffer, int32_t count, TTransfer transfer) {
     return total;
 }
 
-std::string WithoutTrailingDelimiters(std::string path) {
-    while (path.size() > 1 && IsPathDelimiter(path.back())) path.pop_back();
-    return path;
-}
 // Creates dir after its parents; false at the first level that cannot be made.
 bool ForceLevels(const std::string& dir) {
     if (DirectoryExists(dir)) return true;
     size_t cut = dir.size();
     while (cut > 0 && !IsPathDelimiter(dir[cut - 1])) --cut;
-    if (cut > 0 && !ForceLevels(WithoutTrailingDelimiters(dir.substr(0, cut)))) return false;
+    if (cut > 0 && !ForceLevels(ExcludeTrailingPathDelimiter(dir.substr(0, cut)))) return false;
     return CreateSingleDirectory(dir) || DirectoryExists(dir);
 }
 }  // namespace
@@ -76,6 +72,6 @@ bool CreateDirUTF8(const std::string& path) {
 }
 
 void ForceDirectoriesUTF8(const std::string& path) {
-    if (path.empty() || !ForceLevels(WithoutTrailingDelimiters(path)))
+    if (path.empty() || !ForceLevels(ExcludeTrailingPathDelimiter(path)))
         throw EFCreateError("Unable to create directory \"" + path + "\"");
 }

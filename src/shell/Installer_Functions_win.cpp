@@ -11,10 +11,6 @@ const char* const kUninstallKey = "\\Software\\Microsoft\\Windows\\CurrentVersio
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string WithDelimiter(const std::string& path) {
-    return path.empty() ? path : IncludeTrailingPathDelimiter(path);
-}
-
 // The open command and the icon of a program identifier or protocol key.
 void WriteCommandAndIcon(TPortableRegistry& reg, const std::string& key, const std::string& command,
                          const std::string& exePath) {
@@ -42,11 +38,11 @@ std::string TInstallerHandler::GetShellFolder(int32_t csidl, const std::string& 
 }
 
 std::string TInstallerHandler::GetProgramsDir() {
-    return WithDelimiter(GetShellFolder(csidlPrograms, "Programs"));
+    return FolderWithDelimiter(GetShellFolder(csidlPrograms, "Programs"));
 }
 
 std::string TInstallerHandler::GetCommonProgramsDir() {
-    return WithDelimiter(GetShellFolder(csidlCommonPrograms, "Common Programs"));
+    return FolderWithDelimiter(GetShellFolder(csidlCommonPrograms, "Common Programs"));
 }
 
 void TInstallerHandler::RegisterFileType(const std::string& extension, const std::string& description,

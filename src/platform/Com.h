@@ -1,4 +1,5 @@
-// COM on the calling thread, for as long as the object lives.
+// COM on the calling thread, for as long as the object lives; a thread that
+// has it already keeps it.
 #pragma once
 
 class TComApartment {

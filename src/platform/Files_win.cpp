@@ -16,13 +16,13 @@ THandle FileOpenExisting(const std::string& name, TFileAccess access, TFileShare
     static constexpr DWORD kAccess[] = {0, GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
     static constexpr DWORD kShare[] = {0, FILE_SHARE_READ, FILE_SHARE_WRITE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE};
-    return FromHandle(CreateFileW(TWideText(name).c_str(), kAccess[static_cast<int>(access)],
+    return FromHandle(CreateFileW(Wide(name).c_str(), kAccess[static_cast<int>(access)],
                                   kShare[static_cast<int>(share)], nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 THandle FileCreateAlways(const std::string& name) {
-    return FromHandle(CreateFileW(TWideText(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    return FromHandle(CreateFileW(Wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
@@ -31,40 +31,29 @@ void FileClose(THandle handle) {
 }
 
 bool CreateSingleDirectory(const std::string& path) {
-    return CreateDirectoryW(TWideText(path).c_str(), nullptr) != 0;
+    return CreateDirectoryW(Wide(path).c_str(), nullptr) != 0;
 }
 
 bool DirectoryExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(TWideText(path).c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool IsPathDelimiter(char c) { return c == '\\' || c == '/'; }
 
 std::string SystemErrorText(uint32_t code) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::u16string message(reinterpret_cast<const char16_t*>(text), length);
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' || message.back() == u' '))
-        message.pop_back();
-    if (message.empty()) return "System error " + std::to_string(code);
-    return Utf16ToUtf8(message);
+    const std::string message = SystemMessage(code);
+    return message.empty() ? "System error " + std::to_string(code) : message;
 }
 
 std::string LastFileErrorText() { return SystemErrorText(GetLastError()); }
 
 bool VolumeFreeSpace(const std::string& path, uint64_t& freeBytes, std::string& volume) {
-    const TWideText wide(path);
     wchar_t root[MAX_PATH + 1] = {};
-    if (!GetVolumePathNameW(wide.c_str(), root, MAX_PATH)) return false;
+    if (!GetVolumePathNameW(Wide(path).c_str(), root, MAX_PATH)) return false;
     ULARGE_INTEGER available{};
     if (!GetDiskFreeSpaceExW(root, &available, nullptr, nullptr)) return false;
     freeBytes = available.QuadPart;
-    std::u16string name(reinterpret_cast<const char16_t*>(root));
-    if (name.size() > 1 && name.back() == u'\\') name.pop_back();
-    volume = Utf16ToUtf8(name);
+    volume = ExcludeTrailingPathDelimiter(Narrow(root));
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <utility>
 
@@ -52,13 +53,17 @@ using unique_file = unique_any<HANDLE, &CloseHandle, InvalidHandleValue>;
 using unique_hkey = unique_any<HKEY, &RegCloseKey>;
 using unique_hmodule = unique_any<HMODULE, &FreeLibrary>;
 using unique_hwnd = unique_any<HWND, &DestroyWindow>;
-using unique_hgdiobj = unique_any<HGDIOBJ, &DeleteObject>;
 using unique_hfont = unique_any<HFONT, &DeleteObject>;
 using unique_hbrush = unique_any<HBRUSH, &DeleteObject>;
-using unique_hpen = unique_any<HPEN, &DeleteObject>;
 using unique_hbitmap = unique_any<HBITMAP, &DeleteObject>;
 using unique_hdc = unique_any<HDC, &DeleteDC>;
 using unique_himagelist = unique_any<HIMAGELIST, &ImageList_Destroy>;
+using unique_sid = unique_any<PSID, &FreeSid>;
+// Memory that a system call allocated for the caller.
+template <typename T>
+using unique_hlocal_ptr = unique_any<T*, &LocalFree>;
+template <typename T>
+using unique_cotaskmem_ptr = unique_any<T*, &CoTaskMemFree>;
 
 // Selects a GDI object into a device context and puts the previous one back.
 class TSelectObject {

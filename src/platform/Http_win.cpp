@@ -3,6 +3,7 @@
 #include "platform/Http.h"
 
 #include "platform/Text.h"
+#include "platform/WideText.h"
 
 #include <windows.h>
 #include <wininet.h>
@@ -15,22 +16,11 @@
 namespace {
 using unique_hinternet = unique_any<HINTERNET, &InternetCloseHandle>;
 
-std::u16string W(const std::string& text) { return Utf8ToUtf16(text); }
-LPCWSTR P(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text.c_str()); }
-
-// The system's text for a WinINet or Win32 error code.
+// What failed, with the system's text for a WinINet or Win32 error code.
 std::string ErrorMessage(const std::string& what, DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_FROM_HMODULE;
     std::string message = what + " (error " + IntToStr(code) + ")";
-    if (FormatMessageW(flags, GetModuleHandleW(L"wininet.dll"), code, 0, reinterpret_cast<LPWSTR>(&text), 0,
-                       nullptr) && text) {
-        std::string system = Trim(Utf16ToUtf8(reinterpret_cast<const char16_t*>(text)));
-        if (!system.empty()) message += ": " + system;
-        LocalFree(text);
-    }
-    return message;
+    const std::string system = SystemMessage(code, GetModuleHandleW(L"wininet.dll"));
+    return system.empty() ? message : message + ": " + system;
 }
 
 void SetTimeouts(HINTERNET handle, int32_t ms) {
@@ -95,24 +85,23 @@ bool THttpClient::Request(const std::string& method, const std::string& url, TSt
     };
 
     if (!s.Internet) {
-        const std::u16string agent = W("vorlume Installer");
+        const wchar_t* agent = L"vorlume Installer";
         std::string address = s.ProxyHost;
         if (s.ProxyPort > 0) address.append(":").append(IntToStr(s.ProxyPort));
-        const std::u16string proxy = W(address);
-        const std::u16string noBypass = W("<-loopback>");  // the proxy serves 127.0.0.1 too
+        const wchar_t* noBypass = L"<-loopback>";  // the proxy serves 127.0.0.1 too
         s.Internet.reset(s.ProxyHost.empty()
-            ? InternetOpenW(P(agent), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)
-            : InternetOpenW(P(agent), INTERNET_OPEN_TYPE_PROXY, P(proxy), P(noBypass), 0));
+            ? InternetOpenW(agent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)
+            : InternetOpenW(agent, INTERNET_OPEN_TYPE_PROXY, Wide(address).c_str(), noBypass, 0));
         if (!s.Internet) return fail("The internet session could not be opened");
         InternetSetStatusCallbackW(s.Internet.get(), &TSession::Status);
     }
     SetTimeouts(s.Internet.get(), StallTimeoutMs);
 
-    const std::u16string url16 = W(url);
+    const std::wstring url16 = Wide(url);
     URL_COMPONENTSW parts = {};
     parts.dwStructSize = sizeof parts;
     parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = 1;
-    if (!InternetCrackUrlW(P(url16), 0, 0, &parts) || !parts.lpszHostName ||
+    if (!InternetCrackUrlW(url16.c_str(), 0, 0, &parts) || !parts.lpszHostName ||
         (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
         return fail("Not an absolute http URL: " + url, ERROR_INTERNET_INVALID_URL);
     const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
@@ -127,16 +116,14 @@ bool THttpClient::Request(const std::string& method, const std::string& url, TSt
     DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                   INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES;
     if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
-    const std::u16string verb = W(method);
-    unique_hinternet request(HttpOpenRequestW(connection.get(), P(verb), target.c_str(), nullptr, nullptr,
+    unique_hinternet request(HttpOpenRequestW(connection.get(), Wide(method).c_str(), target.c_str(), nullptr, nullptr,
                                               nullptr, flags, context));
     if (!request) return fail("The request could not be prepared");
     SetTimeouts(request.get(), StallTimeoutMs);
     if (!s.ProxyHost.empty() && !s.ProxyUser.empty()) {
-        const std::u16string user = W(s.ProxyUser), password = W(s.ProxyPassword);
-        InternetSetOptionW(request.get(), INTERNET_OPTION_PROXY_USERNAME, const_cast<LPWSTR>(P(user)),
-                           static_cast<DWORD>(user.size()));
-        InternetSetOptionW(request.get(), INTERNET_OPTION_PROXY_PASSWORD, const_cast<LPWSTR>(P(password)),
+        std::wstring user = Wide(s.ProxyUser), password = Wide(s.ProxyPassword);
+        InternetSetOptionW(request.get(), INTERNET_OPTION_PROXY_USERNAME, user.data(), static_cast<DWORD>(user.size()));
+        InternetSetOptionW(request.get(), INTERNET_OPTION_PROXY_PASSWORD, password.data(),
                            static_cast<DWORD>(password.size()));
     }
 

@@ -1,6 +1,7 @@
 // PNG decoding through the Windows Imaging Component.
 #include "platform/PngImage.h"
 
+#include "platform/Com.h"
 #include "platform/Handles.h"
 #include "platform/Streams.h"
 
@@ -14,21 +15,6 @@ namespace {
 void Check(HRESULT result) {
     if (FAILED(result)) Invalid();
 }
-
-// COM for the calling thread for as long as a decoding runs; a thread that
-// has it already keeps it.
-class TComScope {
-public:
-    TComScope() : FResult(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    TComScope(const TComScope&) = delete;
-    TComScope& operator=(const TComScope&) = delete;
-    ~TComScope() {
-        if (SUCCEEDED(FResult)) CoUninitialize();
-    }
-
-private:
-    HRESULT FResult;
-};
 
 // Larger pictures are refused rather than allocated.
 constexpr UINT kMaxSide = 16384;
@@ -45,7 +31,7 @@ void TPortableNetworkGraphic::LoadFromStream(TStream& stream) {
 
 void TPortableNetworkGraphic::LoadFromBytes(const uint8_t* data, size_t size) {
     if (size == 0 || size > UINT32_MAX) Invalid();
-    TComScope com;
+    TComApartment com;  // a thread that has COM already keeps it
     TComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IWICImagingFactory, factory.put_void())))

@@ -4,7 +4,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Handles.h"
-#include "platform/Text.h"
+#include "platform/WideText.h"
 
 #include <algorithm>
 #include <vector>
@@ -130,11 +130,10 @@ void TRegistry::WriteInteger(const std::string& name, int32_t value) {
 }
 
 bool TRegistry::SetUnicodeStringValue(const std::string& name, const std::string& text) {
-    const std::u16string name16 = Utf8ToUtf16(name);
-    const std::u16string data16 = Utf8ToUtf16(text);  // c_str() adds the zero unit
-    return RegSetValueExW(FKeys->Current.get(), reinterpret_cast<LPCWSTR>(name16.c_str()), 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(data16.c_str()),
-                          static_cast<DWORD>(2 * (data16.size() + 1))) == ERROR_SUCCESS;
+    const std::wstring data = Wide(text);  // c_str() adds the zero unit
+    return RegSetValueExW(FKeys->Current.get(), Wide(name).c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(data.c_str()),
+                          static_cast<DWORD>(sizeof(wchar_t) * (data.size() + 1))) == ERROR_SUCCESS;
 }
 
 std::string TRegistry::ReadUnicodeString(const std::string& name) {

@@ -16,8 +16,8 @@ void SaveShellLink(const std::string& linkFile, const std::string& target,
     TComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) || !file)
         throw Exception("The shell link object has no IPersistFile interface");
-    link->SetPath(TWideText(target));
-    link->SetWorkingDirectory(TWideText(workingDirectory));
-    link->SetArguments(TWideText(arguments));
-    file->Save(TWideText(linkFile), FALSE);
+    link->SetPath(Wide(target).c_str());
+    link->SetWorkingDirectory(Wide(workingDirectory).c_str());
+    link->SetArguments(Wide(arguments).c_str());
+    file->Save(Wide(linkFile).c_str(), FALSE);
 }

@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 #include "platform/Text.h"
+#include "platform/WideText.h"
 
 #include <windows.h>
 
@@ -10,9 +11,7 @@ namespace {
 HANDLE H(THandle h) { return reinterpret_cast<HANDLE>(h); }
 
 HRSRC FindModuleResource(const std::string& name, const std::string& type) {
-    const std::u16string n = Utf8ToUtf16(UpperCase(name)), t = Utf8ToUtf16(UpperCase(type));
-    return FindResourceW(GetModuleHandleW(nullptr), reinterpret_cast<LPCWSTR>(n.c_str()),
-                         reinterpret_cast<LPCWSTR>(t.c_str()));
+    return FindResourceW(GetModuleHandleW(nullptr), Wide(UpperCase(name)).c_str(), Wide(UpperCase(type)).c_str());
 }
 }  // namespace
 

@@ -1,16 +1,17 @@
-// UTF-8 text as the zero-terminated UTF-16 string the Win32 interfaces take.
-// Windows only.
+// Text at the Win32 boundary: UTF-8 as the UTF-16 the Win32 interfaces take
+// and back, and the system's messages. Windows only.
 #pragma once
-
-#include "platform/Text.h"
 
 #include <windows.h>
 
 #include <string>
 
-struct TWideText {
-    explicit TWideText(const std::string& text) : Text(Utf8ToUtf16(text)) {}
-    LPCWSTR c_str() const { return reinterpret_cast<LPCWSTR>(Text.c_str()); }
-    operator LPCWSTR() const { return c_str(); }
-    std::u16string Text;
-};
+std::wstring Wide(const std::string& text);
+std::string Narrow(const std::wstring& text);
+// The text up to the first zero unit; a null pointer is the empty text.
+std::string Narrow(const wchar_t* text);
+
+// The system's message for an error code, looked up in the module's messages
+// first when one is given; trimmed, and empty when there is none. The one
+// reader of system messages (SystemErrorText is built on it).
+std::string SystemMessage(DWORD code, HMODULE module = nullptr);

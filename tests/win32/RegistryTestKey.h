@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Text.h"
+#include "platform/WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,18 @@
 class TRegistryTestKey {
 public:
     TRegistryTestKey() : Path("Software\\VorlumeTests\\" + std::to_string(std::random_device()())) {
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, W(Path), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Wide(Path).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                   &Key, nullptr), ERROR_SUCCESS);
     }
     ~TRegistryTestKey() {
         RegCloseKey(Key);
-        RegDeleteTreeW(HKEY_CURRENT_USER, W(Path));
+        RegDeleteTreeW(HKEY_CURRENT_USER, Wide(Path).c_str());
     }
     TRegistryTestKey(const TRegistryTestKey&) = delete;
     TRegistryTestKey& operator=(const TRegistryTestKey&) = delete;
 
     void SetRaw(const std::string& name, DWORD type, const std::vector<uint8_t>& data) {
-        ASSERT_EQ(RegSetValueExW(Key, W(name), 0, type, data.data(), static_cast<DWORD>(data.size())),
+        ASSERT_EQ(RegSetValueExW(Key, Wide(name).c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())),
                   ERROR_SUCCESS);
     }
     // The value's bytes as the UTF-16 interface returns them; type REG_NONE
@@ -34,9 +35,9 @@ public:
     std::vector<uint8_t> GetRaw(const std::string& name, DWORD& type) {
         DWORD size = 0;
         type = REG_NONE;
-        if (RegQueryValueExW(Key, W(name), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return {};
+        if (RegQueryValueExW(Key, Wide(name).c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return {};
         std::vector<uint8_t> data(size);
-        RegQueryValueExW(Key, W(name), nullptr, &type, data.data(), &size);
+        RegQueryValueExW(Key, Wide(name).c_str(), nullptr, &type, data.data(), &size);
         data.resize(size);
         return data;
     }
@@ -48,12 +49,4 @@ public:
 
     const std::string Path;  // below HKEY_CURRENT_USER, without a leading "\"
     HKEY Key = nullptr;
-
-private:
-    struct TWide {
-        explicit TWide(const std::string& s) : Text(Utf8ToUtf16(s)) {}
-        operator LPCWSTR() const { return reinterpret_cast<LPCWSTR>(Text.c_str()); }
-        std::u16string Text;
-    };
-    static TWide W(const std::string& s) { return TWide(s); }
 };

@@ -1,5 +1,7 @@
 #include "win32/UpdateServerProcess.h"
 
+#include "platform/WideText.h"
+
 #include <winsock2.h>
 
 #include <stdexcept>
@@ -9,19 +11,13 @@ namespace {
 const char kPython[] = "Z:\\usr\\bin\\python3";
 const char kServer[] = VORLUME_TEST_FIXTURES "/../../tools/update-server/vorlume-update-server";
 
-std::wstring Widen(const std::string& text) {
-    std::wstring result(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0), 0);
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(), int(result.size()));
-    return result;
-}
-
 // The host path of a Windows path, through Wine's own conversion.
 std::string UnixPath(const std::string& windowsPath) {
     using TConvert = char*(CDECL*)(LPCWSTR);
     auto convert = reinterpret_cast<TConvert>(
         GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
     if (!convert) throw std::runtime_error("not running under Wine");
-    char* path = convert(Widen(windowsPath).c_str());
+    char* path = convert(Wide(windowsPath).c_str());
     if (!path) throw std::runtime_error("no host path for " + windowsPath);
     std::string result = path;
     HeapFree(GetProcessHeap(), 0, path);
@@ -82,7 +78,7 @@ TUpdateServerProcess::TUpdateServerProcess(const std::string& dataDir,
     for (const std::string& argument : arguments) commandLine += " " + Quoted(argument);
     STARTUPINFOW startup = {sizeof(startup)};
     PROCESS_INFORMATION info = {};
-    std::wstring line = Widen(commandLine);
+    std::wstring line = Wide(commandLine);
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
         throw std::runtime_error("cannot start " + commandLine);
     FProcess.reset(info.hProcess);

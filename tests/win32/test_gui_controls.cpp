@@ -184,6 +184,23 @@ TEST_F(GuiControls, CloseActionsDecideTheWindowsFate) {
     box.Add("no window, no effect");
 }
 
+TEST_F(GuiControls, AControlFreesItsWindowAndEachFontItOwned) {
+    HWND window = nullptr;
+    HGDIOBJ first = nullptr, second = nullptr;
+    {
+        TPlainForm form;
+        window = static_cast<HWND>(form.Handle());
+        form.SetFont({"Arial", -11, false});
+        first = form.FontHandle();
+        form.SetFont({"Arial", -13, true});
+        second = form.FontHandle();
+        EXPECT_EQ(GetObjectType(first), 0u);  // the replaced font is gone at once
+        EXPECT_EQ(GetObjectType(second), static_cast<DWORD>(OBJ_FONT));
+    }
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(GetObjectType(second), 0u);
+}
+
 namespace {
 // The rectangle of the pixels that differ from the top-left one.
 RECT InkBounds(const TControl& control) {

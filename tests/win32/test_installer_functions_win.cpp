@@ -91,8 +91,8 @@ TEST_F(InstallerHandler, UninstallEntryOnlyForAllUsersAndAlwaysUnderTheMachine) 
 TEST_F(InstallerHandler, ShortcutTargetsTheProgramInItsDirectory) {
     TTempDirectory dir;
     const std::string program = dir / "Gr\xC3\xBC\xC3\x9F" "e\\vorlume.exe";
-    CreateDirectoryW(TWide(dir / "Gr\xC3\xBC\xC3\x9F" "e"), nullptr);
-    CloseHandle(CreateFileW(TWide(program), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    CreateDirectoryW(Wide(dir / "Gr\xC3\xBC\xC3\x9F" "e").c_str(), nullptr);
+    CloseHandle(CreateFileW(Wide(program).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
     const std::string link = dir / "Start \xE6\x95\xB0.lnk";
 
     TInstallerHandler(true).CreateShortcut(program, link, "/open \"x y\"");

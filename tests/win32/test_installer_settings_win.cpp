@@ -8,6 +8,7 @@
 #include "packages/Unit_VorlumeUpdater.h"
 #include "platform/Exceptions.h"
 #include "platform/Process.h"
+#include "platform/WideText.h"
 #include "settings/Installer_Language.h"
 #include "settings/Installer_PasswordCipher.h"
 #include "settings/Installer_VorlumeSettings.h"
@@ -23,11 +24,6 @@ namespace {
 
 constexpr int32_t kCategory = 4711;
 constexpr const wchar_t* kKey = L"Software\\Vorlume";
-
-std::wstring Wide(const std::string& text) {
-    const std::u16string units = Utf8ToUtf16(text);
-    return std::wstring(units.begin(), units.end());
-}
 
 class InstallerSettings : public ::testing::Test {
 protected:
@@ -425,7 +421,7 @@ namespace {
 std::string Environment(const wchar_t* name) {
     wchar_t buffer[MAX_PATH] = {};
     GetEnvironmentVariableW(name, buffer, MAX_PATH);
-    return Utf16ToUtf8(reinterpret_cast<const char16_t*>(buffer));
+    return Narrow(buffer);
 }
 
 TEST(InstallerSettingsFolders, BaseFoldersOfTheShellWithADelimiter) {

@@ -28,7 +28,7 @@ protected:
         TComTest::SetUp();
         Clean();
         for (const char* program : {"vorlume.exe", "vorlumeUninstaller.exe", "vorlumeUpdater.exe"})
-            CloseHandle(CreateFileW(TWide(Dir / program), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+            CloseHandle(CreateFileW(Wide(Dir / program).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
     }
     void TearDown() override {
         Clean();
@@ -227,7 +227,7 @@ TEST_F(ShellIntegration, WithoutAProgramsFolderNothingLandsInTheWorkingDirectory
     wchar_t previous[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, previous);
     TScopeExit restore([&previous] { SetCurrentDirectoryW(previous); });
-    ASSERT_TRUE(SetCurrentDirectoryW(TWide(workingDir.Path())));
+    ASSERT_TRUE(SetCurrentDirectoryW(Wide(workingDir.Path()).c_str()));
     for (const bool perUser : {true, false}) {
         SCOPED_TRACE(perUser ? "current user" : "all users");
         {

@@ -3,6 +3,7 @@
 #include "TempDirectory.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
+#include "platform/WideText.h"
 #include "settings/Unit_UniCode.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(UniCodeFileNames, NamesOutsideAsciiAreCreatedExactly) {
     HANDLE search = FindFirstFileW(reinterpret_cast<LPCWSTR>(pattern.c_str()), &found);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     FindClose(search);
-    EXPECT_EQ(Utf16ToUtf8(reinterpret_cast<const char16_t*>(found.cFileName)), file);
+    EXPECT_EQ(Narrow(found.cFileName), file);
 
     TUniCodeFileStream back(folder + "\\" + file, fmOpenRead);
     EXPECT_EQ(back.GetSize(), 3);

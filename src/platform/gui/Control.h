@@ -43,7 +43,7 @@ public:
     std::string Name;
     TWinControl* Parent() const { return FParent; }
     // The window (an HWND), null once the window is gone.
-    void* Handle() const { return FHandle.get(); }
+    void* Handle() const;
 
     // Bounds relative to the parent's client area, read from the window.
     int Left() const;
@@ -116,15 +116,14 @@ private:
     void FollowParentSize(int parentWidth, int parentHeight);
 
     TWinControl* FParent;
-    struct TWindowDestroyer {
-        void operator()(void* window) const;
-    };
-    std::unique_ptr<void, TWindowDestroyer> FHandle;
+    // The window and the control's own font (none for the parent's font),
+    // in typed holders that only the Win32 side sees.
+    struct TWindowHandles;
+    std::unique_ptr<TWindowHandles> FWin;
     TAnchors FAnchors = akLeft | akTop;
     int FRightGap = 0, FBottomGap = 0;
     TColor FColor = clBtnFace;
     bool FParentColor = true;
-    std::shared_ptr<void> FFont;  // own HFONT; empty for the parent's font
 };
 
 // A control that holds other controls.

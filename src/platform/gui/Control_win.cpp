@@ -98,15 +98,6 @@ RECT BoundsInParent(HWND window) {
 }
 }  // namespace
 
-std::wstring Wide(const std::string& text) {
-    const std::u16string w = Utf8ToUtf16(text);
-    return std::wstring(w.begin(), w.end());
-}
-
-std::string Narrow(const std::wstring& text) {
-    return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
-}
-
 std::string WindowText(HWND window) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
@@ -139,12 +130,14 @@ HBRUSH ColorBrush(uint32_t color) {
     return brush.get();
 }
 
-void TControl::TWindowDestroyer::operator()(void* window) const {
-    Detach(AsHwnd(window));
-    DestroyWindow(AsHwnd(window));
-}
+struct TControl::TWindowHandles {
+    unique_hfont Font;  // declared first: the window goes before its font
+    unique_hwnd Window;
+    // No message of the dying window reaches the object any more.
+    ~TWindowHandles() { Detach(Window.get()); }
+};
 
-TControl::TControl(TWinControl* parent) : FParent(parent) {}
+TControl::TControl(TWinControl* parent) : FParent(parent), FWin(std::make_unique<TWindowHandles>()) {}
 
 TControl::~TControl() = default;
 
@@ -160,12 +153,14 @@ void TControl::CreateHandle(const TCreateParams& params) {
     HWND window = CreateWindowExW(params.ExStyle, FOwnClass ? kControlClass : params.ClassName, L"", style, 0, 0,
                                   0, 0, parent, nullptr, GetModuleHandleW(nullptr), FOwnClass ? this : nullptr);
     if (!window) throw Exception(std::string("Cannot create the window of a ") + ClassName());
-    FHandle.reset(window);
+    FWin->Window.reset(window);
     if (!FOwnClass) SetWindowSubclass(window, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     ApplyFont();
 }
 
-void TControl::WindowDestroyed() { FHandle.release(); }
+void* TControl::Handle() const { return FWin->Window.get(); }
+
+void TControl::WindowDestroyed() { FWin->Window.release(); }
 
 int TControl::Left() const { return BoundsInParent(AsHwnd(Handle())).left; }
 int TControl::Top() const { return BoundsInParent(AsHwnd(Handle())).top; }
@@ -254,12 +249,12 @@ void TControl::SetFont(const TFontSpec& font) {
                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                DEFAULT_PITCH | FF_DONTCARE, Wide(font.Name).c_str());
     if (!handle) throw Exception("Cannot create the font " + font.Name);
-    FFont = std::shared_ptr<void>(handle, [](void* f) { DeleteObject(static_cast<HFONT>(f)); });
+    FWin->Font.reset(handle);
     ApplyFont();
 }
 
 void* TControl::FontHandle() const {
-    if (FFont) return FFont.get();
+    if (FWin->Font) return FWin->Font.get();
     return FParent ? FParent->FontHandle() : GetStockObject(DEFAULT_GUI_FONT);
 }
 
@@ -267,7 +262,7 @@ void TControl::ApplyFont() {
     SendMessageW(AsHwnd(Handle()), WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
     if (auto* container = dynamic_cast<TWinControl*>(this))
         for (auto& child : container->FControls)
-            if (!child->FFont) child->ApplyFont();
+            if (!child->FWin->Font) child->ApplyFont();
 }
 
 bool TControl::SetProperty(const std::string& name, const std::string& value) {

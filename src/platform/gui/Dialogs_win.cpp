@@ -25,10 +25,9 @@ bool TSelectDirectoryDialog::Execute() {
     if (dialog->Show(GetActiveWindow()) != S_OK) return false;
     TComPtr<IShellItem> result;
     if (FAILED(dialog->GetResult(result.put()))) return false;
-    PWSTR path = nullptr;
-    if (FAILED(result->GetDisplayName(SIGDN_FILESYSPATH, &path))) return false;
-    FileName = Narrow(path);
-    CoTaskMemFree(path);
+    unique_cotaskmem_ptr<wchar_t> path;
+    if (FAILED(result->GetDisplayName(SIGDN_FILESYSPATH, path.put()))) return false;
+    FileName = Narrow(path.get());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Handles.h"
+#include "platform/WideText.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -18,9 +19,6 @@ struct TCreateParams {
     DWORD Style = 0;
     DWORD ExStyle = 0;
 };
-
-std::wstring Wide(const std::string& text);
-std::string Narrow(const std::wstring& text);
 
 // The window text, in UTF-8.
 std::string WindowText(HWND window);

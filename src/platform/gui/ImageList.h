@@ -18,9 +18,11 @@ public:
     // premultiplied); returns its index.
     int AddPremultiplied(const uint8_t* pixels);
     void Clear();
-    void* Handle() const { return FHandle; }
+    // The image list (an HIMAGELIST).
+    void* Handle() const;
 
 private:
     int FWidth, FHeight;
-    void* FHandle;
+    struct TListHandle;  // the typed holder, seen by the Win32 side only
+    std::unique_ptr<TListHandle> FList;
 };

@@ -5,14 +5,21 @@
 
 #include <cstring>
 
+struct TImageList::TListHandle {
+    unique_himagelist List;
+};
+
 TImageList::TImageList(int width, int height)
-    : FWidth(width), FHeight(height), FHandle(ImageList_Create(width, height, ILC_COLOR32, 4, 4)) {
-    if (!FHandle) throw Exception("Cannot create an image list");
+    : FWidth(width), FHeight(height), FList(std::make_unique<TListHandle>()) {
+    FList->List.reset(ImageList_Create(width, height, ILC_COLOR32, 4, 4));
+    if (!FList->List) throw Exception("Cannot create an image list");
 }
 
-TImageList::~TImageList() { ImageList_Destroy(static_cast<HIMAGELIST>(FHandle)); }
+TImageList::~TImageList() = default;
 
-int TImageList::Count() const { return ImageList_GetImageCount(static_cast<HIMAGELIST>(FHandle)); }
+void* TImageList::Handle() const { return FList->List.get(); }
+
+int TImageList::Count() const { return ImageList_GetImageCount(FList->List.get()); }
 
 int TImageList::AddPremultiplied(const uint8_t* pixels) {
     BITMAPINFO info = {};
@@ -26,9 +33,9 @@ int TImageList::AddPremultiplied(const uint8_t* pixels) {
     unique_hbitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap) throw Exception("Cannot create an image bitmap");
     std::memcpy(bits, pixels, static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight) * 4);
-    const int index = ImageList_Add(static_cast<HIMAGELIST>(FHandle), bitmap.get(), nullptr);
+    const int index = ImageList_Add(FList->List.get(), bitmap.get(), nullptr);
     if (index < 0) throw Exception("Cannot add an image to the list");
     return index;
 }
 
-void TImageList::Clear() { ImageList_RemoveAll(static_cast<HIMAGELIST>(FHandle)); }
+void TImageList::Clear() { ImageList_RemoveAll(FList->List.get()); }

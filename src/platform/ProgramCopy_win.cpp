@@ -9,10 +9,6 @@
 #include <shellapi.h>
 
 namespace {
-std::string FromWide(const wchar_t* text, size_t length) {
-    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(text), length));
-}
-
 // One argument as CommandLineToArgvW reads it back.
 std::string Quoted(const std::string& argument) {
     std::string result = "\"";
@@ -38,16 +34,15 @@ std::string BaseName(const std::string& path) {
 
 std::string ProgramFileName() {
     std::wstring path(32768, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    return FromWide(path.data(), length);
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return Narrow(path);
 }
 
 std::vector<std::string> ProgramArguments() {
     int count = 0;
-    wchar_t** list = CommandLineToArgvW(GetCommandLineW(), &count);
+    const unique_hlocal_ptr<wchar_t*> list(CommandLineToArgvW(GetCommandLineW(), &count));
     std::vector<std::string> result;
-    for (int i = 1; list && i < count; ++i) result.push_back(FromWide(list[i], wcslen(list[i])));
-    if (list) LocalFree(list);
+    for (int i = 1; list && i < count; ++i) result.push_back(Narrow(list.get()[i]));
     return result;
 }
 
@@ -62,7 +57,7 @@ void StartTemporaryCopy(const std::vector<std::string>& arguments) {
     CopyFileTo(self, copy);
 
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    unique_file deleteOnClose(CreateFileW(TWideText(copy), 0, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
+    unique_file deleteOnClose(CreateFileW(Wide(copy).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
                                           OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (!deleteOnClose) {
         const std::string reason = LastErrorText();
@@ -71,11 +66,11 @@ void StartTemporaryCopy(const std::vector<std::string>& arguments) {
     }
     std::string commandLine = Quoted(copy);
     for (const std::string& argument : arguments) commandLine += " " + Quoted(argument);
-    std::u16string line = Utf8ToUtf16(commandLine);
+    std::wstring line = Wide(commandLine);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(TWideText(copy), reinterpret_cast<LPWSTR>(line.data()), nullptr, nullptr, TRUE, 0,
+    if (!CreateProcessW(Wide(copy).c_str(), line.data(), nullptr, nullptr, TRUE, 0,
                         nullptr, nullptr, &startup, &info)) {
         const std::string reason = LastErrorText();
         deleteOnClose.reset();  // removes the copy

@@ -138,18 +138,17 @@ bool TRegistry::SetUnicodeStringValue(const std::string& name, const std::string
 
 std::string TRegistry::ReadUnicodeString(const std::string& name) {
     HKEY key = FKeys->Current.get();
-    const std::u16string name16 = Utf8ToUtf16(name);
-    const LPCWSTR wideName = reinterpret_cast<LPCWSTR>(name16.c_str());
+    const std::wstring wideName = Wide(name);
     DWORD type = 0, size = 0;
-    if (!key || RegQueryValueExW(key, wideName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return "";
+    if (!key || RegQueryValueExW(key, wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return "";
     if (type != REG_SZ && type != REG_EXPAND_SZ) Raise("Invalid registry data type:", name);
-    std::vector<char16_t> data(size / 2 + 1, u'\0');
-    if (RegQueryValueExW(key, wideName, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
+    std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
+    if (RegQueryValueExW(key, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
         ERROR_SUCCESS)
         Raise("Failed to get data for value", name);
-    size_t length = std::min<size_t>(size / 2, data.size());
-    while (length > 0 && data[length - 1] == u'\0') --length;
-    return Utf16ToUtf8(std::u16string(data.data(), length));
+    size_t length = std::min<size_t>(size / sizeof(wchar_t), data.size());
+    while (length > 0 && data[length - 1] == L'\0') --length;
+    return Narrow(std::wstring(data.data(), length));
 }
 
 bool TRegistry::DeleteValue(const std::string& name) {

@@ -47,14 +47,13 @@ bool RemoveEmptyDirectory(const std::string& path) {
 bool DirectoryIsEmpty(const std::string& path) {
     const std::string pattern = FolderWithDelimiter(path) + "*";
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(Wide(pattern).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return false;
+    const unique_hfind find(FindFirstFileW(Wide(pattern).c_str(), &data));
+    if (!find) return false;
     bool empty = true;
     do {
         const std::wstring name = data.cFileName;
         if (name != L"." && name != L"..") empty = false;
-    } while (empty && FindNextFileW(find, &data));
-    FindClose(find);
+    } while (empty && FindNextFileW(find.get(), &data));
     return empty;
 }
 

@@ -50,6 +50,7 @@ private:
 
 using unique_handle = unique_any<HANDLE, &CloseHandle>;
 using unique_file = unique_any<HANDLE, &CloseHandle, InvalidHandleValue>;
+using unique_hfind = unique_any<HANDLE, &FindClose, InvalidHandleValue>;
 using unique_hkey = unique_any<HKEY, &RegCloseKey>;
 using unique_hmodule = unique_any<HMODULE, &FreeLibrary>;
 using unique_hwnd = unique_any<HWND, &DestroyWindow>;

@@ -9,6 +9,7 @@
 
 #include "installer/Installer_Main.h"
 #include "platform/Text.h"
+#include "platform/WideText.h"
 #include "settings/Installer_Language.h"
 
 #include <windows.h>
@@ -28,8 +29,7 @@ inline void Click(const TControl& control) {
 }
 
 inline void Type(const TControl& edit, const std::string& text) {
-    const std::u16string wide = Utf8ToUtf16(text);
-    SendMessageW(static_cast<HWND>(edit.Handle()), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    SendMessageW(static_cast<HWND>(edit.Handle()), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
 }
 
 inline std::vector<std::string> Lines(const TListBox& list) {

@@ -45,9 +45,8 @@ TEST(UniCodeFileNames, NamesOutsideAsciiAreCreatedExactly) {
     ASSERT_TRUE(CreateDirUTF8(folder));
     TUniCodeFileStream(folder + "\\" + file, fmCreate).WriteBuffer("abc", 3);
 
-    const std::u16string pattern = Utf8ToUtf16(folder + "\\*.dat");
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(reinterpret_cast<LPCWSTR>(pattern.c_str()), &found);
+    HANDLE search = FindFirstFileW(Wide(folder + "\\*.dat").c_str(), &found);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     FindClose(search);
     EXPECT_EQ(Narrow(found.cFileName), file);

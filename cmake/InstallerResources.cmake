@@ -26,9 +26,6 @@ file(GLOB page_texts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/RTF_*.rtf
 add_custom_target(vorlume_installer_resources DEPENDS ${VORLUME_INSTALLER_RESOURCE_FILES})
 if(TARGET vorlume-setup)
   add_dependencies(vorlume-setup vorlume_installer_resources)
-  # The customisation and the language catalogue in vorlume_core open their
-  # containers with the build's keys: those follow vorlume_core on the link line.
-  target_link_libraries(vorlume-setup PRIVATE vorlume_core vorlume_keys)
   set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/vorlume.rc DIRECTORY ${PROJECT_SOURCE_DIR}/src
     APPEND PROPERTY OBJECT_DEPENDS ${VORLUME_INSTALLER_RESOURCE_FILES} ${page_texts}
                                    ${PROJECT_SOURCE_DIR}/resources/INSTALLER_ENGLISH.txt)

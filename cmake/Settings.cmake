@@ -16,3 +16,8 @@ mark_as_advanced(VORLUME_CONTAINER_PASSPHRASE VORLUME_SIGNING_KEY
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
                ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)
+
+# The generated build settings (BuildSettings.h) and resource scripts, for the
+# layers that read them.
+add_library(vorlume_build_settings INTERFACE)
+target_include_directories(vorlume_build_settings INTERFACE ${CMAKE_BINARY_DIR}/generated)

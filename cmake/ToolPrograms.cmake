@@ -19,22 +19,25 @@ add_custom_command(OUTPUT ${VORLUME_TOOL_ICON}
   DEPENDS ${PROJECT_SOURCE_DIR}/cmake/MakeIcon.py VERBATIM)
 add_custom_target(vorlume_tool_icon DEPENDS ${VORLUME_TOOL_ICON})
 
+# vorlume_tool_program(<program> <folder> <layout> SOURCES <unit>...): the
+# folder's units (all but main.cpp) as the layer vorlume_<folder>, beside the
+# wizard's on the settings layer, and the program.
 function(vorlume_tool_program name folder layout)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  add_library(vorlume_${folder} STATIC ${sources})
-  target_link_libraries(vorlume_${folder} PUBLIC vorlume_core)
-  target_compile_options(vorlume_${folder} PRIVATE -Wall -Wextra)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  set(dir ${PROJECT_SOURCE_DIR}/src/${folder})
+  list(TRANSFORM ARG_SOURCES PREPEND ${dir}/)
+  vorlume_layer(${folder} DIRECTORY ${dir} SOURCES ${ARG_SOURCES} LINKS vorlume_settings)
 
   set(rc ${PROJECT_SOURCE_DIR}/resources/${name}.rc)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
     "${VORLUME_TOOL_ICON};${PROJECT_SOURCE_DIR}/resources/${layout};${PROJECT_SOURCE_DIR}/resources/${name}.manifest;${PROJECT_SOURCE_DIR}/resources/INSTALLER_ENGLISH.txt;${VORLUME_HEADER_IMAGE};${VORLUME_LANGUAGES_BUILD_DIR}/LANGUAGE_ENGLISH.png")
   add_executable(${name} WIN32 ${PROJECT_SOURCE_DIR}/src/${folder}/main.cpp ${rc})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORLUME_PROGRAMS_DIR})
-  target_link_libraries(${name} PRIVATE vorlume_${folder} vorlume_core vorlume_keys)
+  target_link_libraries(${name} PRIVATE vorlume_${folder} vorlume_keys)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   add_dependencies(${name} vorlume_installer_resources vorlume_tool_icon)
   set(VORLUME_PROGRAM_TARGETS ${VORLUME_PROGRAM_TARGETS} ${name} PARENT_SCOPE)
 endfunction()
 
-vorlume_tool_program(vorlumeUninstaller uninstaller Uninstaller_Main.xml)
+vorlume_tool_program(vorlumeUninstaller uninstaller Uninstaller_Main.xml
+  SOURCES Uninstaller_Main.cpp Uninstaller_Removal_win.cpp)

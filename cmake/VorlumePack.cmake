@@ -53,21 +53,20 @@ else()
     VERBATIM)
 endif()
 
-set(vorlume_public_key_header ${CMAKE_BINARY_DIR}/generated/ContainerPublicKey.h)
+# The build's container keys (src/keys/), which each program registers at
+# start-up: the pass phrase from the build settings and the public half of the
+# signing key, written as a header that only this library sees.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated/keys)
+set(vorlume_public_key_header ${CMAKE_BINARY_DIR}/generated/keys/ContainerPublicKey.h)
 add_custom_command(OUTPUT ${vorlume_public_key_header}
   COMMAND ${VORLUME_PACK_COMMAND} pubkey --key ${VORLUME_SIGNING_KEY_FILE}
           --header ${vorlume_public_key_header}
   DEPENDS ${VORLUME_SIGNING_KEY_FILE} ${VORLUME_PACK_DEPENDS}
   VERBATIM)
-
-# ContainerPublicKey and ContainerPassPhrase for the programs. Link it after
-# vorlume_core.
-add_library(vorlume_keys STATIC ${PROJECT_SOURCE_DIR}/src/keys/BuiltInContainerKeys.cpp
-                                ${vorlume_public_key_header})
-target_include_directories(vorlume_keys PRIVATE ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-if(TARGET vorlume-setup)
-  target_link_libraries(vorlume-setup PRIVATE vorlume_keys)
-endif()
+vorlume_layer(keys DIRECTORY ${PROJECT_SOURCE_DIR}/src/keys
+  SOURCES ${PROJECT_SOURCE_DIR}/src/keys/BuildContainerKeys.cpp ${vorlume_public_key_header}
+  LINKS vorlume_packages)
+target_include_directories(vorlume_keys PRIVATE ${CMAKE_BINARY_DIR}/generated/keys)
 
 function(vorlume_pack_resource)
   cmake_parse_arguments(ARG "" "OUTPUT" "ENTRIES" ${ARGN})

@@ -3,7 +3,7 @@
 # ${VORLUME_PACKAGES_BUILD_DIR}/<id>.manifest (sources made absolute, build
 # folders filled in) and packed by vorlume-pack into
 # ${VORLUME_PACKAGES_BUILD_DIR}/PACKAGE_<id>.dat, which VORLUME_PACKAGE_<id>_FILE
-# names. The target vorlume_packages builds them all; the demonstration update
+# names. The target vorlume_shipped_packages builds them all; the demonstration update
 # server's data folder, ${VORLUME_UPDATE_SERVER_DATA}, comes with them.
 # The packages are those of the carried list; each needs its folder here.
 file(READ ${PROJECT_SOURCE_DIR}/resources/INSTALL.xml install_list)
@@ -70,13 +70,13 @@ add_custom_command(OUTPUT ${VORLUME_UPDATE_SERVER_DATA}/stamp
   COMMAND ${CMAKE_COMMAND} -E touch ${VORLUME_UPDATE_SERVER_DATA}/stamp
   DEPENDS ${package_files} ${demo_files} VERBATIM)
 
-add_custom_target(vorlume_packages ALL DEPENDS ${package_files} ${VORLUME_UPDATE_SERVER_DATA}/stamp)
-add_dependencies(vorlume_packages ${VORLUME_PLACEHOLDER_TARGETS} ${VORLUME_PROGRAM_TARGETS})
+add_custom_target(vorlume_shipped_packages ALL DEPENDS ${package_files} ${VORLUME_UPDATE_SERVER_DATA}/stamp)
+add_dependencies(vorlume_shipped_packages ${VORLUME_PLACEHOLDER_TARGETS} ${VORLUME_PROGRAM_TARGETS})
 
 # The wizard carries the packages as resources: its .rc names them
 # PACKAGE_<id>.dat, found through this include folder.
 if(TARGET vorlume-setup)
-  add_dependencies(vorlume-setup vorlume_packages)
+  add_dependencies(vorlume-setup vorlume_shipped_packages)
   target_include_directories(vorlume-setup PRIVATE ${VORLUME_PACKAGES_BUILD_DIR})
   set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/vorlume.rc TARGET_DIRECTORY vorlume-setup
                APPEND PROPERTY OBJECT_DEPENDS ${package_files})
@@ -84,7 +84,7 @@ endif()
 
 # The Windows tests open the built packages.
 if(TARGET vorlume-tests)
-  add_dependencies(vorlume-tests vorlume_packages)
+  add_dependencies(vorlume-tests vorlume_shipped_packages)
   target_compile_definitions(vorlume-tests PRIVATE VORLUME_PACKAGES_BUILD_DIR="${VORLUME_PACKAGES_BUILD_DIR}"
                              VORLUME_UPDATE_SERVER_DATA="${VORLUME_UPDATE_SERVER_DATA}")
   # and carry them as resources, as the wizard does; they read the wizard's own.

@@ -10,7 +10,7 @@ foreach(program vorlume vorlumeUpdater)
   target_compile_definitions(${target} PRIVATE "PLACEHOLDER_NAME=L\"${program}.exe\"")
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_link_options(${target} PRIVATE -municode -s)
-  target_link_libraries(${target} PRIVATE shell32)
+  target_link_libraries(${target} PRIVATE vorlume_build_options shell32)
   list(APPEND VORLUME_PLACEHOLDER_TARGETS ${target})
 endforeach()
 

@@ -4,7 +4,7 @@
 #include "platform/Streams.h"
 #include "platform/Text.h"
 #include "platform/XmlScanner.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 
 #include <algorithm>
 

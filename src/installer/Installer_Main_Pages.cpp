@@ -11,7 +11,7 @@
 #include "platform/ShellOpen.h"
 #include "platform/Streams.h"
 #include "platform/Text.h"
-#include "platform/gui/Dialogs.h"
+#include "gui/Dialogs.h"
 #include "settings/Installer_Language.h"
 #include "settings/Installer_VorlumeSettings.h"
 

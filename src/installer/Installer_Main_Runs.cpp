@@ -6,7 +6,7 @@
 #include "packages/Unit_Customization.h"
 #include "packages/Unit_VorlumeUpdater.h"
 #include "platform/Files.h"
-#include "platform/gui/Application.h"
+#include "gui/Application.h"
 #include "settings/Installer_Language.h"
 #include "settings/Installer_VorlumeSettings.h"
 

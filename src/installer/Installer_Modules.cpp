@@ -1,6 +1,6 @@
 #include "installer/Installer_Modules.h"
 
-#include "platform/gui/FormLayout.h"
+#include "gui/FormLayout.h"
 
 TInstallerModules::TInstallerModules() {
     RegisterFormResource("TInstallerForm", "TINSTALLERFORM");

@@ -2,11 +2,11 @@
 // shown while a blocking step runs.
 #pragma once
 
-#include "platform/gui/Form.h"
-#include "platform/gui/FormLayout.h"
-#include "platform/gui/Label.h"
-#include "platform/gui/Panel.h"
-#include "platform/gui/ProgressBar.h"
+#include "gui/Form.h"
+#include "gui/FormLayout.h"
+#include "gui/Label.h"
+#include "gui/Panel.h"
+#include "gui/ProgressBar.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,12 @@
 // The setup program: start-up, the wizard window as main form, the message
 // loop, then shut-down.
+#include "gui/Application.h"
 #include "installer/Installer_Main.h"
 #include "installer/Installer_Modules.h"
-#include "platform/gui/Application.h"
+#include "keys/BuildContainerKeys.h"
 
 int main() {
+    RegisterBuildContainerKeys();
     TInstallerModules modules;
     TApplication application;
     application.Initialize();

@@ -1,6 +1,6 @@
 #include "packages/Unit_CarriedContainer.h"
 
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 
 void ReadCarriedContainer(const std::string& name, TResourceSource source, const TContainerKeys& keys,
                           const TContainerReader& read) {

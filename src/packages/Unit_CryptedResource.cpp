@@ -2,11 +2,18 @@
 #include "packages/Unit_CryptedResource.h"
 
 #include "packages/Unit_ZlibStream.h"
+#include "platform/Exceptions.h"
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+std::optional<TContainerKeys>& RegisteredKeys() {
+    static std::optional<TContainerKeys> keys;
+    return keys;
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -41,6 +48,16 @@ bool LessThan(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 }
 
 }  // namespace
+
+void RegisterBuiltInContainerKeys(const TContainerKeys& keys) {
+    if (RegisteredKeys()) throw Exception("the program's container keys are registered already");
+    RegisteredKeys() = keys;
+}
+
+const TContainerKeys& BuiltInContainerKeys() {
+    if (!RegisteredKeys()) throw Exception("the program's container keys were not registered");
+    return *RegisteredKeys();
+}
 
 bool VerifyContainerSignature(TDataFile& dataFile, const std::string& signatureText,
                               const TContainerPublicKey& publicKey) {

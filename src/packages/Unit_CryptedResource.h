@@ -23,7 +23,10 @@ struct TContainerKeys {
 };
 
 // The keys built into the program (ContainerPassPhrase, ContainerPublicKey).
-// Defined by the program's generated key unit.
+// Each program registers its build's keys once, at start-up, before any
+// container is opened; a second registration raises and changes nothing.
+void RegisterBuiltInContainerKeys(const TContainerKeys& keys);
+// The registered keys; raises when none were registered.
 const TContainerKeys& BuiltInContainerKeys();
 
 // True when signatureText is a valid PKCS #1 v1.5 signature of the MD5 digest

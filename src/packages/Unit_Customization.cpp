@@ -5,7 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Streams.h"
 #include "platform/Text.h"
-#include "settings/Installer_Strings.h"
+#include "foundation/Installer_Strings.h"
 
 namespace {
 const char* const kContainerName = "CUSTOM";
@@ -47,8 +47,7 @@ TMemoryStream* TResourceList::Find(const std::string& type, const std::string& n
 
 TCustomization::TCustomization()
     : Images(std::make_unique<TPNGWrapperList>()),
-      Resources(std::make_unique<TResourceList>()),
-      ContainerKeys(&BuiltInContainerKeys()) {
+      Resources(std::make_unique<TResourceList>()) {
     Reset();
 }
 
@@ -69,7 +68,7 @@ void TCustomization::Reset() {
 
 void TCustomization::LoadFromResources() {
     try {
-        Source = ReadCarriedContainer(kContainerName, *ContainerKeys,
+        Source = ReadCarriedContainer(kContainerName, Keys(),
                                       [this](TCryptedResource& container) { ReadContainer(container); });
     } catch (const std::exception&) {
         // Without a readable customisation the wizard runs with the defaults;
@@ -125,7 +124,7 @@ bool TCustomization::CopyToDirectory(const std::string& directory) {
 
 void TCustomization::ApplyStrings(const std::string& entryName, const TStringSetter& setter) {
     if (!setter || Source == TResourceSource::None) return;
-    ReadCarriedContainer(kContainerName, Source, *ContainerKeys, [&](TCryptedResource& container) {
+    ReadCarriedContainer(kContainerName, Source, Keys(), [&](TCryptedResource& container) {
         TMemoryStream entry;
         if (container.ExtractFile("TXT", entryName, entry)) ReadStringEntries(StreamText(entry), setter);
     });

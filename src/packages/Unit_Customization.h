@@ -71,9 +71,10 @@ public:
     int32_t SplashY = 0;
     bool ShowCustomMenu = false;
     bool ShowLogo = false;
-    // The keys that open and check the container: the build's own unless a
-    // caller (a test) supplies others.
-    const TContainerKeys* ContainerKeys;
+    // The keys that open and check the container: null for the program's
+    // registered keys (BuiltInContainerKeys), else those a caller (a test) supplies.
+    const TContainerKeys* ContainerKeys = nullptr;
+    const TContainerKeys& Keys() const { return ContainerKeys ? *ContainerKeys : BuiltInContainerKeys(); }
 
 private:
     void ReadContainer(TCryptedResource& container);

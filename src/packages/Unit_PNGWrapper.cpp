@@ -2,7 +2,7 @@
 
 #include "platform/Streams.h"
 #include "platform/Text.h"
-#include "platform/gui/Canvas.h"
+#include "gui/Canvas.h"
 
 TPNGWrapper::TPNGWrapper() : Graphic(std::make_unique<TPortableNetworkGraphic>()) {}
 

@@ -4,7 +4,7 @@
 #include "packages/Unit_ZlibStream.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 
 #include <algorithm>
 

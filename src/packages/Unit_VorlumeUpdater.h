@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-class TInstallerLanguage;
+class TStringSource;
 
 class TVorlumeUpdater : public TVorlumePackageList {
 public:
@@ -40,11 +40,11 @@ public:
 
     // The download/check run: a package file for every package that needs
     // one. Never raises; the result is also kept in ObtainSucceeded.
-    bool ObtainPackages(const TInstallProgressEvent& progress, TInstallerLanguage* language);
+    bool ObtainPackages(const TInstallProgressEvent& progress, TStringSource* language);
     // The installation run into directory (ending with a path delimiter).
     // Never raises; the result is kept in InstallSucceeded.
     void InstallPackages(const std::string& directory, const TInstallProgressEvent& progress,
-                         TInstallerLanguage* language);
+                         TStringSource* language);
     // Writes the install-state file; raises when it cannot be written.
     void SaveInstallState(const std::string& fileName);
     // The HTTP client's connection status: counts the bytes received and
@@ -63,7 +63,7 @@ public:
     std::string ServerUrl;
 
 private:
-    void Report(const TInstallProgressEvent& progress, TInstallerLanguage* language, int32_t percent,
+    void Report(const TInstallProgressEvent& progress, TStringSource* language, int32_t percent,
                      const std::string& key, const std::string& name = "");
     std::string PackageListUrl(uint8_t update) const;
 };

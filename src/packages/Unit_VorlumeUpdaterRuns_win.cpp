@@ -1,12 +1,12 @@
 // The download/check run, the installation run and the install-state file.
 #include "packages/Unit_VorlumeUpdater.h"
 
+#include "foundation/Installer_Strings.h"
 #include "foundation/Unit_XmlNode.h"
 #include "packages/Unit_VorlumePackageFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
-#include "settings/Installer_Language.h"
 
 #include <limits>
 
@@ -22,7 +22,7 @@ std::string MessageOf(std::exception_ptr failure) {
 }
 }  // namespace
 
-void TVorlumeUpdater::Report(const TInstallProgressEvent& progress, TInstallerLanguage* language,
+void TVorlumeUpdater::Report(const TInstallProgressEvent& progress, TStringSource* language,
                              int32_t percent, const std::string& key, const std::string& name) {
     if (progress && language) progress(percent, Format(language->GetString(key), {name}));
 }
@@ -47,7 +47,7 @@ void TVorlumeUpdaterPackage::SaveToNode(TXMLNode& node) const {
     for (const std::string& file : InstalledFiles) node.SetString("file", file, false);
 }
 
-bool TVorlumeUpdater::ObtainPackages(const TInstallProgressEvent& progress, TInstallerLanguage* language) {
+bool TVorlumeUpdater::ObtainPackages(const TInstallProgressEvent& progress, TStringSource* language) {
     ObtainSucceeded = false;
     Progress = progress;
     std::exception_ptr failure;
@@ -91,7 +91,7 @@ bool TVorlumeUpdater::ObtainPackages(const TInstallProgressEvent& progress, TIns
 }
 
 void TVorlumeUpdater::InstallPackages(const std::string& directory, const TInstallProgressEvent& progress,
-                                      TInstallerLanguage* language) {
+                                      TStringSource* language) {
     InstallSucceeded = false;
     try {
         for (const auto& p : Packages) {

@@ -6,7 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "settings/Installer_PasswordCipher.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 
 #include <memory>
 

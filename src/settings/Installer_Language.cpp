@@ -8,8 +8,8 @@
 #include "platform/Files.h"
 #include "platform/Streams.h"
 #include "platform/Text.h"
-#include "settings/Installer_Strings.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Installer_Strings.h"
+#include "foundation/Unit_UniCode.h"
 
 namespace {
 const char* const kContainerName = "LANGUAGES";
@@ -68,13 +68,13 @@ void TInstallerLanguage::LoadFromContainer(TCryptedResource& container) {
 
 // --- TInstallerLanguageHandler ---
 
-TInstallerLanguageHandler::TInstallerLanguageHandler() : ContainerKeys(&BuiltInContainerKeys()) {}
+TInstallerLanguageHandler::TInstallerLanguageHandler() = default;
 
 TInstallerLanguageHandler::~TInstallerLanguageHandler() = default;
 
 void TInstallerLanguageHandler::Load() {
     try {
-        Source = ReadCarriedContainer(kContainerName, *ContainerKeys,
+        Source = ReadCarriedContainer(kContainerName, Keys(),
                                       [this](TCryptedResource& container) { LoadFromContainer(container); });
     } catch (const std::exception&) {
         LoadDefault();

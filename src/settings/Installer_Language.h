@@ -3,6 +3,7 @@
 // cannot be read, the built-in English language alone.
 #pragma once
 
+#include "foundation/Installer_Strings.h"
 #include "foundation/Unit_StringMapRBTree.h"
 #include "packages/Unit_CryptedResource.h"
 #include "packages/Unit_PNGWrapper.h"
@@ -16,7 +17,7 @@
 
 class TStream;
 
-class TInstallerLanguage : public TObject {
+class TInstallerLanguage : public TObject, public TStringSource {
 public:
     TInstallerLanguage();
     TInstallerLanguage(const TInstallerLanguage&) = delete;
@@ -25,7 +26,7 @@ public:
 
     // The string table (keys upper case; an unknown key gives "").
     void SetString(const std::string& key, const std::string& value);
-    std::string GetString(const std::string& key);
+    std::string GetString(const std::string& key) override;
     void LoadStrings(TStream& stream);
 
     // Table and flag from the program's own resources "INSTALLER_" + Suffix
@@ -82,7 +83,8 @@ public:
 
     std::vector<std::unique_ptr<TInstallerLanguage>> Languages;
     TResourceSource Source = TResourceSource::None;
-    // The keys that open and check the container: the build's own unless a
-    // caller (a test) supplies others.
-    const TContainerKeys* ContainerKeys;
+    // The keys that open and check the container: null for the program's
+    // registered keys (BuiltInContainerKeys), else those a caller (a test) supplies.
+    const TContainerKeys* ContainerKeys = nullptr;
+    const TContainerKeys& Keys() const { return ContainerKeys ? *ContainerKeys : BuiltInContainerKeys(); }
 };

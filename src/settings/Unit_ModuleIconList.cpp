@@ -2,7 +2,7 @@
 
 #include "packages/Unit_PNGWrapper.h"
 #include "platform/Text.h"
-#include "platform/gui/ImageList.h"
+#include "gui/ImageList.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "platform/Files.h"
 #include "platform/ShellFolders.h"
 #include "platform/ShellLink.h"
-#include "settings/Unit_PortableRegistry.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_PortableRegistry.h"
+#include "foundation/Unit_UniCode.h"
 
 namespace {
 const char* const kUninstallKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";

@@ -4,7 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 #include "shell/Installer_Functions.h"
 
 namespace {

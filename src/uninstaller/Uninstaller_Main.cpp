@@ -5,7 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Streams.h"
 #include "platform/Text.h"
-#include "platform/gui/Application.h"
+#include "gui/Application.h"
 #include "settings/Installer_Language.h"
 #include "uninstaller/Uninstaller_Removal.h"
 

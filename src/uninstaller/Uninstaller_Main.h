@@ -3,15 +3,15 @@
 // shows each step of the removal as a line and the outcome at the end.
 #pragma once
 
-#include "platform/gui/Bevel.h"
-#include "platform/gui/Button.h"
-#include "platform/gui/Form.h"
-#include "platform/gui/FormLayout.h"
-#include "platform/gui/Label.h"
-#include "platform/gui/ListBox.h"
-#include "platform/gui/PaintBox.h"
-#include "platform/gui/Panel.h"
-#include "platform/gui/ProgressBar.h"
+#include "gui/Bevel.h"
+#include "gui/Button.h"
+#include "gui/Form.h"
+#include "gui/FormLayout.h"
+#include "gui/Label.h"
+#include "gui/ListBox.h"
+#include "gui/PaintBox.h"
+#include "gui/Panel.h"
+#include "gui/ProgressBar.h"
 #include "settings/Installer_InstallRecord.h"
 
 #include <functional>

@@ -4,17 +4,19 @@
 //
 //   vorlumeUninstaller.exe                         from the installation
 //   vorlumeUninstaller.exe /dir DIR [/wait PID]    the temporary copy
+#include "gui/Application.h"
+#include "gui/FormLayout.h"
+#include "keys/BuildContainerKeys.h"
 #include "platform/Com.h"
 #include "platform/FileOperations.h"
 #include "platform/Files.h"
 #include "platform/ProgramCopy.h"
 #include "platform/Text.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/FormLayout.h"
 #include "shell/Installer_Functions.h"
 #include "uninstaller/Uninstaller_Main.h"
 
 int main() {
+    RegisterBuildContainerKeys();
     const std::vector<std::string> arguments = ProgramArguments();
     std::string directory;
     int32_t waitFor = 0;

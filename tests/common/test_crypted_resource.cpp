@@ -253,4 +253,13 @@ TEST(CryptedResource, BuildsContainerOpensWithTheBuiltInKeys) {
     EXPECT_EQ(Extract(resource, "TXT", "HELLO").rfind("hello resource", 0), 0u);
 }
 
+// The program's keys are registered once at start-up; nothing replaces them later.
+TEST(CryptedResource, BuiltInKeysCannotBeRegisteredAgain) {
+    const std::string modulus = BuiltInContainerKeys().PublicKey.Modulus;
+    EXPECT_RAISES(RegisterBuiltInContainerKeys(TestKeys()), Exception,
+                  "the program's container keys are registered already");
+    EXPECT_EQ(BuiltInContainerKeys().PublicKey.Modulus, modulus);
+    EXPECT_NE(BuiltInContainerKeys().PublicKey.Modulus, TestKeys().PublicKey.Modulus);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 #include "platform/Streams.h"
-#include "settings/Installer_Strings.h"
+#include "foundation/Installer_Strings.h"
 
 #include <gtest/gtest.h>
 

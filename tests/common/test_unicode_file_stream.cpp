@@ -1,6 +1,6 @@
 #include "TempDirectory.h"
 #include "platform/Exceptions.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "foundation/Unit_XmlNode.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the string-table loader and checks what it stores.
 #include "platform/Streams.h"
-#include "settings/Installer_Strings.h"
+#include "foundation/Installer_Strings.h"
 
 #include <cstdlib>
 

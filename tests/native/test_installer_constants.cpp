@@ -2,7 +2,7 @@
 #include "installer/Installer_Constants.h"
 #include "platform/ResourceList.h"
 #include "platform/Streams.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "BuildSettings.h"
-#include "settings/Installer_Strings.h"
+#include "foundation/Installer_Strings.h"
 
 #include <fstream>
 #include <algorithm>

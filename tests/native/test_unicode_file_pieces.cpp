@@ -1,7 +1,7 @@
 // The piece rule seen from the kernel: this thread's own count of read and
 // write system calls (/proc/thread-self/io) around one stream transfer.
 #include "TempDirectory.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 
 #include <gtest/gtest.h>
 

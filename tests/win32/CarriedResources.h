@@ -63,6 +63,6 @@ private:
     static void Restore() {
         Customization.Reset();
         Customization.Resources = std::make_unique<TResourceList>();
-        Customization.ContainerKeys = &BuiltInContainerKeys();
+        Customization.ContainerKeys = nullptr;
     }
 };

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "installer/Installer_Modules.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/Control.h"
+#include "gui/Application.h"
+#include "gui/Control.h"
 
 #include <windows.h>
 #include <commctrl.h>

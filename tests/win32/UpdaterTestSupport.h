@@ -8,7 +8,7 @@
 #include "platform/Events.h"
 #include "platform/Streams.h"
 #include "settings/Installer_Language.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 #include "win32/UpdateServerProcess.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
-#include "platform/gui/Edit.h"
-#include "platform/gui/ImageList.h"
-#include "platform/gui/Label.h"
-#include "platform/gui/ListBox.h"
-#include "platform/gui/ListView.h"
-#include "platform/gui/PaintBox.h"
-#include "platform/gui/RichMemo.h"
+#include "gui/Edit.h"
+#include "gui/ImageList.h"
+#include "gui/Label.h"
+#include "gui/ListBox.h"
+#include "gui/ListView.h"
+#include "gui/PaintBox.h"
+#include "gui/RichMemo.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "GuiTesting.h"
 
 #include "platform/Exceptions.h"
-#include "platform/gui/Button.h"
-#include "platform/gui/Dialogs.h"
+#include "gui/Button.h"
+#include "gui/Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
-#include "platform/gui/Button.h"
-#include "platform/gui/CheckBox.h"
-#include "platform/gui/FormLayout.h"
-#include "platform/gui/PageControl.h"
-#include "platform/gui/RadioButton.h"
+#include "gui/Button.h"
+#include "gui/CheckBox.h"
+#include "gui/FormLayout.h"
+#include "gui/PageControl.h"
+#include "gui/RadioButton.h"
 
 #include <gtest/gtest.h>
 

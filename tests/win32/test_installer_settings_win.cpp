@@ -12,7 +12,7 @@
 #include "settings/Installer_Language.h"
 #include "settings/Installer_PasswordCipher.h"
 #include "settings/Installer_VorlumeSettings.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "common/ContainerFixtures.h"
 #include "settings/Installer_Language.h"
 #include "settings/Unit_ModuleIconList.h"
-#include "platform/gui/ImageList.h"
+#include "gui/ImageList.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "packages/Unit_PNGWrapper.h"
 #include "platform/Handles.h"
 #include "platform/Streams.h"
-#include "platform/gui/Canvas.h"
+#include "gui/Canvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "RegistryTestKey.h"
 #include "platform/Exceptions.h"
-#include "settings/Unit_PortableRegistry.h"
+#include "foundation/Unit_PortableRegistry.h"
 
 #include <gtest/gtest.h>
 

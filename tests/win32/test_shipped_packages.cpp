@@ -2,7 +2,7 @@
 // holding exactly the files of their manifests, without an autorun command.
 #include "TempDirectory.h"
 #include "packages/Unit_VorlumePackageFile.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "TempDirectory.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
+#include "foundation/Unit_UniCode.h"
 #include "platform/WideText.h"
-#include "settings/Unit_UniCode.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "TempDirectory.h"
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
-#include "platform/gui/FormLayout.h"
+#include "gui/FormLayout.h"
 #include "settings/Installer_Language.h"
 #include "uninstaller/Uninstaller_Main.h"
 #include "uninstaller/Uninstaller_Removal.h"

@@ -1,0 +1,408 @@
+// Windows side of the control base: window creation, the two window
+// procedures (the layer's own class and subclassed common controls), message
+// reflection, anchors, fonts and colours.
+#include "gui/Control.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Text.h"
+#include "gui/GuiWin.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+constexpr const wchar_t* kControlClass = L"VorlumeControl";
+constexpr UINT_PTR kSubclassId = 1;
+
+LRESULT CALLBACK OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+void RegisterOwnClass() {
+    static const bool registered = [] {
+        WNDCLASSW wc = {};
+        wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+        wc.lpfnWndProc = OwnWindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = kControlClass;
+        return RegisterClassW(&wc) != 0;
+    }();
+    if (!registered) throw Exception("Cannot register the control window class");
+}
+
+// Runs a control's message handling; no exception leaves it.
+bool Dispatch(TControl* control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    try {
+        intptr_t r = 0;
+        if (!control->WndProc(message, wParam, lParam, r)) return false;
+        result = r;
+        return true;
+    } catch (const std::exception& e) {
+        HandleException(e);
+    } catch (...) {
+        HandleException(Exception("Unknown error"));
+    }
+    result = 0;
+    return true;
+}
+
+LRESULT CALLBACK OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (control) {
+        if (message == WM_NCDESTROY) {
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            control->WindowDestroyed();
+        } else {
+            LRESULT result;
+            if (Dispatch(control, message, wParam, lParam, result)) return result;
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR data) {
+    auto* control = reinterpret_cast<TControl*>(data);
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, SubclassProc, kSubclassId);
+        control->WindowDestroyed();
+    } else {
+        LRESULT result;
+        if (Dispatch(control, message, wParam, lParam, result)) return result;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+bool IsOwnWindow(HWND window) {
+    return GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(OwnWindowProc);
+}
+
+// Stops the window's messages from reaching the object.
+void Detach(HWND window) {
+    if (!window) return;
+    if (IsOwnWindow(window))
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    else
+        RemoveWindowSubclass(window, SubclassProc, kSubclassId);
+}
+
+RECT BoundsInParent(HWND window) {
+    RECT r = {};
+    GetWindowRect(window, &r);
+    if (HWND parent = GetAncestor(window, GA_PARENT); parent && (GetWindowLongW(window, GWL_STYLE) & WS_CHILD))
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+}  // namespace
+
+std::string WindowText(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
+}
+
+TControl* ControlFromHandle(HWND window) {
+    if (!window) return nullptr;
+    if (IsOwnWindow(window)) return reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    DWORD_PTR data = 0;
+    if (GetWindowSubclass(window, SubclassProc, kSubclassId, &data)) return reinterpret_cast<TControl*>(data);
+    return nullptr;
+}
+
+void SetStyleBit(HWND window, LONG bit, bool value) {
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    SetWindowLongW(window, GWL_STYLE, value ? style | bit : style & ~bit);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+COLORREF ColorToRGB(uint32_t color) {
+    return (color & 0x80000000u) ? GetSysColor(static_cast<int>(color & 0xFF)) : color & 0xFFFFFF;
+}
+
+HBRUSH ColorBrush(uint32_t color) {
+    if (color & 0x80000000u) return GetSysColorBrush(static_cast<int>(color & 0xFF));
+    static std::map<COLORREF, unique_hbrush> brushes;
+    unique_hbrush& brush = brushes[color];
+    if (!brush) brush.reset(CreateSolidBrush(color & 0xFFFFFF));
+    return brush.get();
+}
+
+struct TControl::TWindowHandles {
+    unique_hfont Font;  // declared first: the window goes before its font
+    unique_hwnd Window;
+    // No message of the dying window reaches the object any more.
+    ~TWindowHandles() { Detach(Window.get()); }
+};
+
+TControl::TControl(TWinControl* parent) : FParent(parent), FWin(std::make_unique<TWindowHandles>()) {}
+
+TControl::~TControl() = default;
+
+void TControl::CreateHandle(const TCreateParams& params) {
+    RegisterOwnClass();
+    FOwnClass = params.ClassName == nullptr;
+    DWORD style = params.Style;
+    HWND parent = nullptr;
+    if (FParent) {
+        style |= WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+        parent = AsHwnd(FParent->Handle());
+    }
+    HWND window = CreateWindowExW(params.ExStyle, FOwnClass ? kControlClass : params.ClassName, L"", style, 0, 0,
+                                  0, 0, parent, nullptr, GetModuleHandleW(nullptr), FOwnClass ? this : nullptr);
+    if (!window) throw Exception(std::string("Cannot create the window of a ") + ClassName());
+    FWin->Window.reset(window);
+    if (!FOwnClass) SetWindowSubclass(window, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    ApplyFont();
+}
+
+void* TControl::Handle() const { return FWin->Window.get(); }
+
+void TControl::WindowDestroyed() { FWin->Window.release(); }
+
+int TControl::Left() const { return BoundsInParent(AsHwnd(Handle())).left; }
+int TControl::Top() const { return BoundsInParent(AsHwnd(Handle())).top; }
+int TControl::Width() const {
+    const RECT r = BoundsInParent(AsHwnd(Handle()));
+    return r.right - r.left;
+}
+int TControl::Height() const {
+    const RECT r = BoundsInParent(AsHwnd(Handle()));
+    return r.bottom - r.top;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    SetWindowPos(AsHwnd(Handle()), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    RecordAnchorGaps();
+}
+
+void TControl::SetAnchors(TAnchors anchors) {
+    FAnchors = anchors;
+    RecordAnchorGaps();
+}
+
+void TControl::RecordAnchorGaps() {
+    if (!FParent) return;
+    FRightGap = FParent->ClientWidth() - (Left() + Width());
+    FBottomGap = FParent->ClientHeight() - (Top() + Height());
+}
+
+void TControl::FollowParentSize(int parentWidth, int parentHeight) {
+    int left = Left(), top = Top(), width = Width(), height = Height();
+    if (FAnchors & akRight) {
+        if (FAnchors & akLeft)
+            width = std::max(0, parentWidth - FRightGap - left);
+        else
+            left = parentWidth - FRightGap - width;
+    }
+    if (FAnchors & akBottom) {
+        if (FAnchors & akTop)
+            height = std::max(0, parentHeight - FBottomGap - top);
+        else
+            top = parentHeight - FBottomGap - height;
+    }
+    SetWindowPos(AsHwnd(Handle()), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::string TControl::Caption() const { return WindowText(AsHwnd(Handle())); }
+
+void TControl::SetCaption(const std::string& text) {
+    SetWindowTextW(AsHwnd(Handle()), Wide(text).c_str());
+    if (FOwnClass) Invalidate();
+}
+
+bool TControl::Enabled() const { return IsWindowEnabled(AsHwnd(Handle())) != 0; }
+
+void TControl::SetEnabled(bool value) {
+    EnableWindow(AsHwnd(Handle()), value);
+    if (FOwnClass) Invalidate();
+}
+
+bool TControl::Visible() const { return (GetWindowLongW(AsHwnd(Handle()), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+void TControl::SetVisible(bool value) { ShowWindow(AsHwnd(Handle()), value ? SW_SHOWNA : SW_HIDE); }
+
+void TControl::SetFocus() { ::SetFocus(AsHwnd(Handle())); }
+
+bool TControl::Focused() const { return Handle() && GetFocus() == AsHwnd(Handle()); }
+
+void TControl::Repaint() {
+    RedrawWindow(AsHwnd(Handle()), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void TControl::Invalidate() { InvalidateRect(AsHwnd(Handle()), nullptr, TRUE); }
+
+void TControl::SetColor(TColor color) {
+    FColor = color;
+    FParentColor = false;
+    Invalidate();
+}
+
+TColor TControl::Color() const { return FParentColor && FParent ? FParent->Color() : FColor; }
+
+void* TControl::BackgroundBrush() const { return ColorBrush(Color()); }
+
+void TControl::SetFont(const TFontSpec& font) {
+    HFONT handle = CreateFontW(font.Height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               DEFAULT_PITCH | FF_DONTCARE, Wide(font.Name).c_str());
+    if (!handle) throw Exception("Cannot create the font " + font.Name);
+    FWin->Font.reset(handle);
+    ApplyFont();
+}
+
+void* TControl::FontHandle() const {
+    if (FWin->Font) return FWin->Font.get();
+    return FParent ? FParent->FontHandle() : GetStockObject(DEFAULT_GUI_FONT);
+}
+
+void TControl::ApplyFont() {
+    SendMessageW(AsHwnd(Handle()), WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
+    if (auto* container = dynamic_cast<TWinControl*>(this))
+        for (auto& child : container->FControls)
+            if (!child->FWin->Font) child->ApplyFont();
+}
+
+bool TControl::SetProperty(const std::string& name, const std::string& value) {
+    if (name == "Bounds") {
+        int b[4] = {};
+        size_t start = 0;
+        for (int i = 0; i < 4; ++i) {
+            const size_t comma = value.find(',', start);
+            if ((comma == std::string::npos) != (i == 3)) throw EConvertError("Bounds need four numbers: " + value);
+            b[i] = LayoutInt(value.substr(start, comma - start));
+            start = comma + 1;
+        }
+        SetBounds(b[0], b[1], b[2], b[3]);
+    } else if (name == "Anchors") {
+        SetAnchors(LayoutAnchors(value));
+    } else if (name == "Caption") {
+        SetCaption(value);
+    } else if (name == "Enabled") {
+        SetEnabled(LayoutBool(value));
+    } else if (name == "Visible") {
+        SetVisible(LayoutBool(value));
+    } else if (name == "Color") {
+        SetColor(LayoutColor(value));
+    } else if (name == "Font") {
+        // "Name,Height" or "Name,Height,fsBold"
+        const size_t first = value.find(','), second = value.find(',', first + 1);
+        if (first == std::string::npos) throw EConvertError("Font needs a name and a height: " + value);
+        TFontSpec font;
+        font.Name = Trim(value.substr(0, first));
+        font.Height = LayoutInt(value.substr(first + 1, second - first - 1));
+        if (second != std::string::npos) {
+            if (Trim(value.substr(second + 1)) != "fsBold") throw EConvertError("Unknown font style: " + value);
+            font.Bold = true;
+        }
+        SetFont(font);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+TNotifyEvent* TControl::FindEvent(const std::string&) { return nullptr; }
+
+bool TControl::Loading() const { return FParent && FParent->Loading(); }
+
+bool TControl::WndProc(uint32_t, uintptr_t, intptr_t, intptr_t&) { return false; }
+bool TControl::Command(uint32_t) { return false; }
+bool TControl::Notify(void*, intptr_t&) { return false; }
+
+TWinControl::~TWinControl() {
+    Detach(AsHwnd(Handle()));
+    FControls.clear();
+}
+
+int TWinControl::ClientWidth() const {
+    RECT r = {};
+    GetClientRect(AsHwnd(Handle()), &r);
+    return r.right;
+}
+
+int TWinControl::ClientHeight() const {
+    RECT r = {};
+    GetClientRect(AsHwnd(Handle()), &r);
+    return r.bottom;
+}
+
+void TWinControl::AlignControls() {
+    const int width = ClientWidth(), height = ClientHeight();
+    for (auto& child : FControls) child->FollowParentSize(width, height);
+}
+
+bool TWinControl::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) {
+    switch (message) {
+    case WM_SIZE:
+        AlignControls();
+        return false;
+    case WM_ERASEBKGND:
+        if (!FOwnClass) return false;
+        {
+            RECT r;
+            GetClientRect(AsHwnd(Handle()), &r);
+            FillRect(reinterpret_cast<HDC>(wParam), &r, static_cast<HBRUSH>(BackgroundBrush()));
+        }
+        result = 1;
+        return true;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        // Check boxes and radio buttons take the colour of their parent.
+        if (TControl* child = ControlFromHandle(reinterpret_cast<HWND>(lParam)); child && child->FParentColor) {
+            SetBkColor(reinterpret_cast<HDC>(wParam), ColorToRGB(child->Color()));
+            result = reinterpret_cast<intptr_t>(child->BackgroundBrush());
+            return true;
+        }
+        return false;
+    case WM_COMMAND:
+        if (TControl* child = ControlFromHandle(reinterpret_cast<HWND>(lParam)))
+            return child->Command(HIWORD(wParam));
+        return false;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (TControl* child = ControlFromHandle(header->hwndFrom)) return child->Notify(header, result);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+int LayoutInt(const std::string& value) { return StrToInt(Trim(value)); }
+
+bool LayoutBool(const std::string& value) {
+    const std::string v = LowerCase(Trim(value));
+    if (v == "true") return true;
+    if (v == "false") return false;
+    throw EConvertError("\"" + value + "\" is not a Boolean");
+}
+
+TAnchors LayoutAnchors(const std::string& value) {
+    static const std::pair<const char*, TAnchorKind> kinds[] = {
+        {"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}};
+    TAnchors anchors = 0;
+    size_t start = 0;
+    while (start <= value.size()) {
+        size_t comma = value.find(',', start);
+        if (comma == std::string::npos) comma = value.size();
+        const std::string word = Trim(value.substr(start, comma - start));
+        bool known = word.empty();
+        for (const auto& [text, kind] : kinds)
+            if (word == text) {
+                anchors |= kind;
+                known = true;
+            }
+        if (!known) throw EConvertError("Unknown anchor: " + word);
+        start = comma + 1;
+    }
+    return anchors;
+}
+
+TColor LayoutColor(const std::string& value) {
+    if (value == "clBtnFace") return clBtnFace;
+    if (value == "clWindow") return clWindow;
+    return static_cast<TColor>(LayoutInt(value));
+}

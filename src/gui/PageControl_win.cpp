@@ -1,0 +1,143 @@
+#include "gui/PageControl.h"
+
+#include "platform/Exceptions.h"
+#include "gui/GuiWin.h"
+
+TTabSheet::TTabSheet(TWinControl* parent) : TWinControl(parent) {
+    CreateHandle({nullptr, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT});
+    if (TPageControl* pages = PageControl()) {
+        // A new sheet stays hidden until it is the active page.
+        SetVisible(false);
+        RECT r;
+        GetClientRect(AsHwnd(pages->Handle()), &r);
+        SendMessageW(AsHwnd(pages->Handle()), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+        SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+}
+
+TPageControl* TTabSheet::PageControl() const { return dynamic_cast<TPageControl*>(Parent()); }
+
+void TTabSheet::SetCaption(const std::string& text) {
+    TWinControl::SetCaption(text);
+    if (TPageControl* pages = PageControl()) pages->UpdateTabs();
+}
+
+void TTabSheet::SetTabVisible(bool value) {
+    if (value == FTabVisible) return;
+    FTabVisible = value;
+    if (TPageControl* pages = PageControl()) pages->UpdateTabs();
+}
+
+bool TTabSheet::SetProperty(const std::string& name, const std::string& value) {
+    // The design size of the page, which its controls' anchors refer to.
+    if (name == "ClientWidth") SetBounds(Left(), Top(), LayoutInt(value), Height());
+    else if (name == "ClientHeight") {
+        SetBounds(Left(), Top(), Width(), LayoutInt(value));
+        if (TPageControl* pages = PageControl()) pages->FDesignPageHeight = Height();
+    }
+    else if (name == "TabVisible") SetTabVisible(LayoutBool(value));
+    else return TWinControl::SetProperty(name, value);
+    return true;
+}
+
+TPageControl::TPageControl(TWinControl* parent) : TWinControl(parent) {
+    CreateHandle({WC_TABCONTROLW, WS_TABSTOP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT});
+}
+
+TTabSheet* TPageControl::Pages(int index) const { return dynamic_cast<TTabSheet*>(Controls(index)); }
+
+void TPageControl::SetActivePage(TTabSheet* page) {
+    FActivePage = page;
+    for (int i = 0; i < PageCount(); ++i) Pages(i)->SetVisible(Pages(i) == page);
+    SendMessageW(AsHwnd(Handle()), TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(page)), 0);
+}
+
+int TPageControl::TabCount() const { return static_cast<int>(SendMessageW(AsHwnd(Handle()), TCM_GETITEMCOUNT, 0, 0)); }
+
+std::string TPageControl::TabCaption(int tab) const {
+    wchar_t buffer[256] = {};
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = buffer;
+    item.cchTextMax = 256;
+    SendMessageW(AsHwnd(Handle()), TCM_GETITEMW, tab, reinterpret_cast<LPARAM>(&item));
+    return Narrow(buffer);
+}
+
+TTabSheet* TPageControl::TabSheet(int tab) const {
+    TCITEMW item = {};
+    item.mask = TCIF_PARAM;
+    if (!SendMessageW(AsHwnd(Handle()), TCM_GETITEMW, tab, reinterpret_cast<LPARAM>(&item))) return nullptr;
+    return reinterpret_cast<TTabSheet*>(item.lParam);
+}
+
+int TPageControl::TabIndexOf(const TTabSheet* page) const {
+    for (int tab = 0; tab < TabCount(); ++tab)
+        if (TabSheet(tab) == page) return tab;
+    return -1;
+}
+
+void TPageControl::UpdateTabs() {
+    HWND window = AsHwnd(Handle());
+    SendMessageW(window, TCM_DELETEALLITEMS, 0, 0);
+    int tab = 0;
+    for (int i = 0; i < PageCount(); ++i) {
+        TTabSheet* page = Pages(i);
+        if (!page->TabVisible()) continue;
+        std::wstring text = Wide(page->Caption());
+        TCITEMW item = {};
+        item.mask = TCIF_TEXT | TCIF_PARAM;
+        item.pszText = text.data();
+        item.lParam = reinterpret_cast<LPARAM>(page);
+        SendMessageW(window, TCM_INSERTITEMW, tab++, reinterpret_cast<LPARAM>(&item));
+    }
+    SendMessageW(window, TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(FActivePage)), 0);
+    // While the layout is read the pages keep their design size.
+    if (!Loading()) AlignControls();
+}
+
+void TPageControl::AlignControls() {
+    RECT r;
+    GetClientRect(AsHwnd(Handle()), &r);
+    SendMessageW(AsHwnd(Handle()), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+    for (int i = 0; i < PageCount(); ++i)
+        SetWindowPos(AsHwnd(Pages(i)->Handle()), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool TPageControl::SetProperty(const std::string& name, const std::string& value) {
+    if (name != "ActivePage") return TWinControl::SetProperty(name, value);
+    FLoadedActivePage = value;  // the pages follow in the layout
+    return true;
+}
+
+void TPageControl::Loaded() {
+    UpdateTabs();
+    // The pages keep their design height: the tab row takes what is left.
+    if (PageCount() > 0 && TabCount() > 0) {
+        HWND window = AsHwnd(Handle());
+        RECT area;
+        GetClientRect(window, &area);
+        SendMessageW(window, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+        const int extra = (area.bottom - area.top) - FDesignPageHeight;
+        RECT tab;
+        if (FDesignPageHeight > 0 && extra != 0 && SendMessageW(window, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab))) {
+            SendMessageW(window, TCM_SETITEMSIZE, 0, MAKELPARAM(0, tab.bottom - tab.top + extra));
+        }
+    }
+    AlignControls();
+    if (FLoadedActivePage.empty()) return;
+    for (int i = 0; i < PageCount(); ++i)
+        if (Pages(i)->Name == FLoadedActivePage) {
+            SetActivePage(Pages(i));
+            return;
+        }
+    throw Exception("No page named " + FLoadedActivePage);
+}
+
+bool TPageControl::Notify(void* header, intptr_t&) {
+    if (static_cast<NMHDR*>(header)->code != TCN_SELCHANGE) return false;
+    const int tab = static_cast<int>(SendMessageW(AsHwnd(Handle()), TCM_GETCURSEL, 0, 0));
+    if (TTabSheet* page = TabSheet(tab)) SetActivePage(page);
+    return true;
+}

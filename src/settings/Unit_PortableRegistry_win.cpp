@@ -1,5 +1,0 @@
-#include "settings/Unit_PortableRegistry.h"
-
-void TPortableRegistry::WriteUnicodeString(const std::string& name, const std::string& text) {
-    SetUnicodeStringValue(name, text);
-}

@@ -29,6 +29,19 @@ void RegisterBuiltInContainerKeys(const TContainerKeys& keys);
 // The registered keys; raises when none were registered.
 const TContainerKeys& BuiltInContainerKeys();
 
+// The keys an object opens its containers with: those a caller (a test)
+// supplies, else, when null, the program's registered keys. Objects made
+// before start-up (the customisation) can hold one.
+class TContainerKeysRef {
+public:
+    TContainerKeysRef(const TContainerKeys* keys = nullptr) : FKeys(keys) {}
+    const TContainerKeys& operator*() const { return FKeys ? *FKeys : BuiltInContainerKeys(); }
+    const TContainerKeys* operator->() const { return &**this; }
+
+private:
+    const TContainerKeys* FKeys;
+};
+
 // True when signatureText is a valid PKCS #1 v1.5 signature of the MD5 digest
 // of the data file's checksum under the public key. Never raises.
 bool VerifyContainerSignature(TDataFile& dataFile, const std::string& signatureText,

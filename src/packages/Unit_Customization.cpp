@@ -68,7 +68,7 @@ void TCustomization::Reset() {
 
 void TCustomization::LoadFromResources() {
     try {
-        Source = ReadCarriedContainer(kContainerName, Keys(),
+        Source = ReadCarriedContainer(kContainerName, *ContainerKeys,
                                       [this](TCryptedResource& container) { ReadContainer(container); });
     } catch (const std::exception&) {
         // Without a readable customisation the wizard runs with the defaults;
@@ -124,7 +124,7 @@ bool TCustomization::CopyToDirectory(const std::string& directory) {
 
 void TCustomization::ApplyStrings(const std::string& entryName, const TStringSetter& setter) {
     if (!setter || Source == TResourceSource::None) return;
-    ReadCarriedContainer(kContainerName, Source, Keys(), [&](TCryptedResource& container) {
+    ReadCarriedContainer(kContainerName, Source, *ContainerKeys, [&](TCryptedResource& container) {
         TMemoryStream entry;
         if (container.ExtractFile("TXT", entryName, entry)) ReadStringEntries(StreamText(entry), setter);
     });

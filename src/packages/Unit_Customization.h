@@ -71,10 +71,9 @@ public:
     int32_t SplashY = 0;
     bool ShowCustomMenu = false;
     bool ShowLogo = false;
-    // The keys that open and check the container: null for the program's
-    // registered keys (BuiltInContainerKeys), else those a caller (a test) supplies.
-    const TContainerKeys* ContainerKeys = nullptr;
-    const TContainerKeys& Keys() const { return ContainerKeys ? *ContainerKeys : BuiltInContainerKeys(); }
+    // The keys that open and check the container: the program's own unless a
+    // caller (a test) supplies others.
+    TContainerKeysRef ContainerKeys;
 
 private:
     void ReadContainer(TCryptedResource& container);

@@ -74,7 +74,7 @@ TInstallerLanguageHandler::~TInstallerLanguageHandler() = default;
 
 void TInstallerLanguageHandler::Load() {
     try {
-        Source = ReadCarriedContainer(kContainerName, Keys(),
+        Source = ReadCarriedContainer(kContainerName, *ContainerKeys,
                                       [this](TCryptedResource& container) { LoadFromContainer(container); });
     } catch (const std::exception&) {
         LoadDefault();

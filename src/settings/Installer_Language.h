@@ -83,8 +83,7 @@ public:
 
     std::vector<std::unique_ptr<TInstallerLanguage>> Languages;
     TResourceSource Source = TResourceSource::None;
-    // The keys that open and check the container: null for the program's
-    // registered keys (BuiltInContainerKeys), else those a caller (a test) supplies.
-    const TContainerKeys* ContainerKeys = nullptr;
-    const TContainerKeys& Keys() const { return ContainerKeys ? *ContainerKeys : BuiltInContainerKeys(); }
+    // The keys that open and check the container: the program's own unless a
+    // caller (a test) supplies others.
+    TContainerKeysRef ContainerKeys;
 };

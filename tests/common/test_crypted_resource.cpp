@@ -262,4 +262,14 @@ TEST(CryptedResource, BuiltInKeysCannotBeRegisteredAgain) {
     EXPECT_NE(BuiltInContainerKeys().PublicKey.Modulus, TestKeys().PublicKey.Modulus);
 }
 
+// An object's keys: the program's while none are supplied, else the supplied ones.
+TEST(CryptedResource, KeysRefFallsBackToTheProgramsKeys) {
+    TContainerKeysRef keys;
+    EXPECT_EQ(&*keys, &BuiltInContainerKeys());
+    keys = &TestKeys();
+    EXPECT_EQ(keys->PassPhrase, TestKeys().PassPhrase);
+    keys = nullptr;
+    EXPECT_EQ(keys->PublicKey.Modulus, BuiltInContainerKeys().PublicKey.Modulus);
+}
+
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -154,6 +157,78 @@ TEST_F(VorlumePack, PackageFromATreeOrAManifestUnpacksBelowTheTarget) {
     EXPECT_TRUE(fs::is_directory(Dir / "blocked/top.txt"));
 }
 
+// A failed extract leaves the target as it found it: files it replaced come
+// back, files and directories it made go, a file it could not open stays.
+TEST_F(VorlumePack, FailedExtractRestoresTheTarget) {
+    WriteFile(Dir / "m/manifest.txt", "new.txt -> docs/readme.txt\nnew.txt -> fresh/deep/file.txt\nnew.txt -> top.txt\n");
+    WriteFile(Dir / "m/new.txt", "from the package");
+    const std::string package = Dir / "m.dat";
+    ASSERT_EQ(Pack("package --out " + package + " --key " + Key + " --manifest " + Dir / "m/manifest.txt").Code, 0);
+
+    // top.txt is a directory, so the last file cannot be created.
+    WriteFile(Dir / "blocked/docs/readme.txt", "the user's own text");
+    WriteFile(Dir / "blocked/top.txt/keep.txt", "kept");
+    const TRun blocked = Pack("extract " + package + " --out " + Dir / "blocked" + " --public-key " + Key);
+    EXPECT_EQ(blocked.Code, 1) << blocked.Output;
+    EXPECT_NE(blocked.Output.find("Unable to create file"), std::string::npos) << blocked.Output;
+    EXPECT_EQ(ReadFile(Dir / "blocked/docs/readme.txt"), "the user's own text");
+    EXPECT_FALSE(fs::exists(Dir / "blocked/fresh"));
+    EXPECT_EQ(ReadFile(Dir / "blocked/top.txt/keep.txt"), "kept");
+
+    // top.txt is the user's file, held open without sharing: it cannot even be opened.
+    WriteFile(Dir / "locked/top.txt", "in use");
+    const int fd = ::open((Dir / "locked/top.txt").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const TRun locked = Pack("extract " + package + " --out " + Dir / "locked" + " --public-key " + Key);
+    ::close(fd);
+    EXPECT_EQ(locked.Code, 1) << locked.Output;
+    EXPECT_EQ(ReadFile(Dir / "locked/top.txt"), "in use");
+    EXPECT_FALSE(fs::exists(Dir / "locked/docs"));
+    EXPECT_FALSE(fs::exists(Dir / "locked/fresh"));
+}
+
+TEST_F(VorlumePack, ExtractDoesNotWriteThroughSymbolicLinks) {
+    WriteFile(Dir / "m/manifest.txt", "new.txt -> docs/readme.txt\nnew.txt -> top.txt\n");
+    WriteFile(Dir / "m/new.txt", "from the package");
+    const std::string package = Dir / "m.dat";
+    ASSERT_EQ(Pack("package --out " + package + " --key " + Key + " --manifest " + Dir / "m/manifest.txt").Code, 0);
+    fs::create_directories(Dir / "outside");
+    WriteFile(Dir / "outside.txt", "elsewhere");
+    struct Case { std::string link, to, message; };
+    const Case cases[] = {
+        {"docs", Dir / "outside", "refusing to write docs\\readme.txt through the symbolic link " + Dir / "a/docs"},
+        {"top.txt", Dir / "outside.txt", "refusing to write top.txt through the symbolic link " + Dir / "a/top.txt"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Dir / "a");
+        fs::create_directories(Dir / "a");
+        fs::create_symlink(c.to, Dir / ("a/" + c.link));
+        const TRun run = Pack("extract " + package + " --out " + Dir / "a" + " --public-key " + Key);
+        EXPECT_EQ(run.Code, 1) << run.Output;
+        EXPECT_NE(run.Output.find(c.message), std::string::npos) << run.Output;
+        EXPECT_TRUE(fs::is_empty(Dir / "outside"));
+        EXPECT_EQ(ReadFile(Dir / "outside.txt"), "elsewhere");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Dir / "a/docs/readme.txt")));
+    }
+}
+
+// Names from a container are shown with their control characters escaped.
+TEST_F(VorlumePack, InspectAndExtractEscapeControlCharacters) {
+    WriteFile(Dir / "a.txt", "a");
+    const std::string out = Dir / "res.dat";
+    ASSERT_EQ(Pack("resource --out " + out + " --key " + Key + " TXT \"$(printf 'na\\033[2Jme')\" " + Dir / "a.txt").Code, 0);
+    const TRun inspect = Pack("inspect " + out);
+    EXPECT_EQ(inspect.Code, 0) << inspect.Output;
+    EXPECT_NE(inspect.Output.find("name = \"NA\\x1B[2JME\""), std::string::npos) << inspect.Output;
+    EXPECT_EQ(inspect.Output.find('\033'), std::string::npos);
+    const TRun extract = Pack("extract " + out + " --out " + Dir / "x" + " --public-key " + Key);
+    EXPECT_EQ(extract.Code, 1) << extract.Output;
+    EXPECT_NE(extract.Output.find("resource name not usable as a file name: NA\\x1B[2JME"), std::string::npos)
+        << extract.Output;
+    EXPECT_EQ(extract.Output.find('\033'), std::string::npos);
+}
+
 TEST_F(VorlumePack, BadInputFailsClearlyAndLeavesNoFile) {
     WriteFile(Dir / "a.txt", "a");
     WriteFile(Dir / "bad/manifest.txt", "a.txt -> ../outside.txt\n");
@@ -166,6 +241,9 @@ TEST_F(VorlumePack, BadInputFailsClearlyAndLeavesNoFile) {
     ASSERT_EQ(std::system(("openssl pkey -in " + Key + " -aes256 -passout pass:secret -out " + encrypted).c_str()), 0);
     const std::string p = "VORLUME_CONTAINER_PASSPHRASE=p";
     WriteFile(Dir / "bad/device.txt", "a.txt -> docs/NUL.txt\n");
+    const std::string exponent3 = Dir / "bad/e3.pem";
+    ASSERT_EQ(std::system(("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024 -pkeyopt rsa_keygen_pubexp:3 "
+                           "-out " + exponent3 + " 2>/dev/null").c_str()), 0);
     WriteFile(Dir / "bad/tree/readme.txt", "a");
     WriteFile(Dir / "bad/tree/README.TXT", "b");
     struct Case { std::string arguments; std::string env; std::string message; };
@@ -198,6 +276,10 @@ TEST_F(VorlumePack, BadInputFailsClearlyAndLeavesNoFile) {
         {"resource --out " + out + " --key " + encrypted + " TXT A " + Dir / "a.txt",
          p + " VORLUME_SIGNING_KEY_PASSPHRASE=other", "wrong pass phrase for the signing key"},
         {"keygen --out " + out + " --unknown x", "", "unknown option --unknown (see --help)"},
+        {"pubkey --key " + Dir / "a.txt", "", "no RSA key in " + Dir / "a.txt"},
+        {"pubkey --key " + exponent3, "", "the public exponent of " + exponent3 + " is 3; containers need the exponent 257"},
+        {"resource --out " + out + " --key " + exponent3 + " TXT A " + Dir / "a.txt", p,
+         "the public exponent of " + exponent3 + " is 3"},
     };
     for (const Case& c : cases) {
         const TRun run = Pack(c.arguments, c.env);

@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "CommandSupport.h"
+#include "ExtractRun.h"
 #include "SigningKeys.h"
 #include "Unit_ContainerBuilder.h"
 #include "packages/Unit_CryptedResource.h"
@@ -123,12 +124,12 @@ void AddDirectoryTree(TContainerBuilder& builder, const std::string& root) {
 }
 
 void PrintKey(TDataKey& key, int depth) {
-    std::cout << std::string(2 * depth, ' ') << key.Name;
+    std::cout << std::string(2 * depth, ' ') << PrintableText(key.Name);
     switch (key.DataType()) {
     case 1: {
         std::string value;
         key.AsString(value);
-        std::cout << " = \"" << value << "\"";
+        std::cout << " = \"" << PrintableText(value) << "\"";
         break;
     }
     case 2: std::cout << " = " << key.AsInteger(); break;
@@ -146,8 +147,8 @@ TContainerKeys Keys(const TOptions& options) {
 
 // A resource's type or name as one file-name component.
 std::string SafeComponent(const std::string& s) {
-    if (s.empty() || s == "." || s == ".." || s.find_first_of("/\\:") != std::string::npos)
-        throw Exception("resource name not usable as a file name: " + s);
+    if (s.empty() || s == "." || s == ".." || s.find_first_of("/\\:") != std::string::npos || PrintableText(s) != s)
+        throw Exception("resource name not usable as a file name: " + PrintableText(s));
     return s;
 }
 
@@ -229,13 +230,14 @@ int InspectCommand(const TArguments& args) {
     const std::unique_ptr<TDataFile> dataFile = OpenDataFile(stream, pass, extra);
     std::string signer = "not recorded";
     if (dataFile->Root().HasKey("signer")) dataFile->Root().GetKey("signer").AsString(signer);
-    std::cout << "signature     " << extra.c_str() << "\nsigning key   sha256 " << signer << "\nkey tree\n";
+    std::cout << "signature     " << PrintableText(extra.c_str()) << "\nsigning key   sha256 " << PrintableText(signer)
+              << "\nkey tree\n";
     PrintKey(dataFile->Root(), 1);
     stream.SetPosition(0);
     auto files = ReadBinaryFileList(stream, DataFileKey(pass));
     std::cout << "files\n";
     for (int32_t i = 0; i < files->Count(); ++i)
-        std::cout << "  " << i << " " << files->GetItem(i).Name << ": " << files->GetItem(i).Size
+        std::cout << "  " << i << " " << PrintableText(files->GetItem(i).Name) << ": " << files->GetItem(i).Size
                   << " bytes, " << files->GetItem(i).Stream->GetSize() << " compressed\n";
     return 0;
 }
@@ -267,20 +269,11 @@ int ExtractCommand(const TArguments& args) {
     if (IsPackage(*OpenSignedContainer(stream, keys, extra))) {
         TVorlumePackageFile package(stream, keys);
         std::vector<std::string> installed;
-        fs::create_directories(out);
-        try {
-            package.ExtractTo(out + "/", nullptr, installed);
-        } catch (...) {
-            // The files this run began to write go again; nothing half-unpacked stays.
-            for (std::string f : installed) {
-                std::replace(f.begin(), f.end(), '\\', '/');
-                std::error_code ignored;
-                if (fs::is_regular_file(fs::path(out) / f, ignored)) fs::remove(fs::path(out) / f, ignored);
-            }
-            throw;
-        }
-        for (const std::string& f : installed) std::cout << f << "\n";
-        if (!package.AutoRunCommand.empty()) std::cout << "autorun: " << package.AutoRunCommand << "\n";
+        TExtractRun run(out, package.Entries);
+        package.ExtractTo(out + "/", nullptr, installed);
+        run.Commit();
+        for (const std::string& f : installed) std::cout << PrintableText(f) << "\n";
+        if (!package.AutoRunCommand.empty()) std::cout << "autorun: " << PrintableText(package.AutoRunCommand) << "\n";
         return 0;
     }
     TCryptedResource resource(stream, keys);
@@ -296,7 +289,7 @@ int ExtractCommand(const TArguments& args) {
         WriteAtomically((dir / SafeComponent(name)).string(), [&](std::ostream& o) {
             o.write(reinterpret_cast<const char*>(data.Memory()), data.GetSize());
         });
-        std::cout << type << "/" << name << "\n";
+        std::cout << PrintableText(type) << "/" << PrintableText(name) << "\n";
     }
     return 0;
 }

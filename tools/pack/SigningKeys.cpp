@@ -67,17 +67,27 @@ TPkey ReadKey(const std::string& path, bool privateOnly) {
         BIO_reset(bio.get());
         key.reset(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
     }
-    if (!key) Fail("no " + std::string(privateOnly ? "private" : "") + " RSA key in " + path);
+    if (!key) Fail("no " + std::string(privateOnly ? "private " : "") + "RSA key in " + path);
     if (EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) throw Exception("not an RSA key: " + path);
     return key;
 }
 
-TSigningKey FromKey(EVP_PKEY* key, bool withPrivate) {
+TSigningKey FromKey(EVP_PKEY* key, bool withPrivate, const std::string& path) {
     TSigningKey k;
     k.Modulus = Param(key, OSSL_PKEY_PARAM_RSA_N);
     k.PublicExponent = Param(key, OSSL_PKEY_PARAM_RSA_E);
     if (withPrivate) k.PrivateExponent = Param(key, OSSL_PKEY_PARAM_RSA_D);
     if (ModulusLength(k) != 128) throw Exception("the key is not a 1024-bit RSA key");
+    // The containers' format fixes the public exponent at 257.
+    std::vector<uint8_t> e = k.PublicExponent;
+    while (!e.empty() && e.back() == 0) e.pop_back();
+    if (e != std::vector<uint8_t>{0x01, 0x01}) {
+        std::unique_ptr<BIGNUM, TBnFree> bn(BN_lebin2bn(e.data(), static_cast<int>(e.size()), nullptr));
+        char* text = bn ? BN_bn2dec(bn.get()) : nullptr;
+        const std::string shown = text ? text : "not readable";
+        OPENSSL_free(text);
+        throw Exception("the public exponent of " + path + " is " + shown + "; containers need the exponent 257");
+    }
     return k;
 }
 
@@ -126,7 +136,7 @@ TSigningKey GenerateSigningKey(const std::string& privatePath, const std::string
     EVP_PKEY* raw = nullptr;
     if (EVP_PKEY_generate(ctx.get(), &raw) != 1) Fail("key generation failed");
     TPkey key(raw);
-    TSigningKey result = FromKey(key.get(), true);
+    TSigningKey result = FromKey(key.get(), true, privatePath);
     TKeyFiles files;
     files.Write(privatePath, key.get(), true);
     if (!publicPath.empty()) files.Write(publicPath, key.get(), false);
@@ -136,12 +146,12 @@ TSigningKey GenerateSigningKey(const std::string& privatePath, const std::string
 
 TSigningKey LoadSigningKey(const std::string& path) {
     TPkey key = ReadKey(path, true);
-    return FromKey(key.get(), true);
+    return FromKey(key.get(), true, path);
 }
 
 TContainerPublicKey LoadPublicKey(const std::string& path) {
     TPkey key = ReadKey(path, false);
-    const TSigningKey k = FromKey(key.get(), false);
+    const TSigningKey k = FromKey(key.get(), false, path);
     return {PublicModulusText(k), PublicExponentText(k)};
 }
 

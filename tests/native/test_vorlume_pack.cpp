@@ -80,6 +80,16 @@ protected:
         Keys.PublicKey.Exponent = run.Output.substr(run.Output.find("exponent") + 9, 4);
     }
 
+    // A package of the file "from the package" at every target of the lines.
+    std::string PackageOfOneText(const std::string& manifestLines) {
+        WriteFile(Dir / "m/manifest.txt", manifestLines);
+        WriteFile(Dir / "m/new.txt", "from the package");
+        const std::string package = Dir / "m.dat";
+        const TRun run = Pack("package --out " + package + " --key " + Key + " --manifest " + Dir / "m/manifest.txt");
+        EXPECT_EQ(run.Code, 0) << run.Output;
+        return package;
+    }
+
     TTempDirectory Dir;
     std::string Key;
     TContainerKeys Keys;
@@ -160,10 +170,8 @@ TEST_F(VorlumePack, PackageFromATreeOrAManifestUnpacksBelowTheTarget) {
 // A failed extract leaves the target as it found it: files it replaced come
 // back, files and directories it made go, a file it could not open stays.
 TEST_F(VorlumePack, FailedExtractRestoresTheTarget) {
-    WriteFile(Dir / "m/manifest.txt", "new.txt -> docs/readme.txt\nnew.txt -> fresh/deep/file.txt\nnew.txt -> top.txt\n");
-    WriteFile(Dir / "m/new.txt", "from the package");
-    const std::string package = Dir / "m.dat";
-    ASSERT_EQ(Pack("package --out " + package + " --key " + Key + " --manifest " + Dir / "m/manifest.txt").Code, 0);
+    const std::string package =
+        PackageOfOneText("new.txt -> docs/readme.txt\nnew.txt -> fresh/deep/file.txt\nnew.txt -> top.txt\n");
 
     // top.txt is a directory, so the last file cannot be created.
     WriteFile(Dir / "blocked/docs/readme.txt", "the user's own text");
@@ -189,10 +197,7 @@ TEST_F(VorlumePack, FailedExtractRestoresTheTarget) {
 }
 
 TEST_F(VorlumePack, ExtractDoesNotWriteThroughSymbolicLinks) {
-    WriteFile(Dir / "m/manifest.txt", "new.txt -> docs/readme.txt\nnew.txt -> top.txt\n");
-    WriteFile(Dir / "m/new.txt", "from the package");
-    const std::string package = Dir / "m.dat";
-    ASSERT_EQ(Pack("package --out " + package + " --key " + Key + " --manifest " + Dir / "m/manifest.txt").Code, 0);
+    const std::string package = PackageOfOneText("new.txt -> docs/readme.txt\nnew.txt -> top.txt\n");
     fs::create_directories(Dir / "outside");
     WriteFile(Dir / "outside.txt", "elsewhere");
     struct Case { std::string link, to, message; };

@@ -85,6 +85,10 @@ bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length
     aes.Decipher(target.Memory(), target.Memory(), static_cast<size_t>(blocks));
     const uint8_t rest = target.Memory()[bytes - 1];
     if (rest > 15) return false;
+    // The writer fills the last block after its data with zero bytes; anything
+    // else there is damage, not data.
+    const uint8_t* last = target.Memory() + bytes - 16;
+    if (std::any_of(last + rest, last + 15, [](uint8_t b) { return b != 0; })) return false;
     target.SetSize(bytes - 16 + rest);
     target.SetPosition(0);
     return true;

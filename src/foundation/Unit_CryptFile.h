@@ -46,7 +46,7 @@ std::vector<uint8_t> EncipherPiece(TAES128& aes, const uint8_t* plain, size_t si
 // Deciphers length bytes at the stream's offset into target (replacing its
 // contents). Raises ECipherError "Invalid file format" when the piece does not
 // lie inside the stream; returns false when the last block's length byte is
-// above 15.
+// above 15 or its bytes between the data and the length byte are not zero.
 bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length,
                    TMemoryStream& target);
 

@@ -64,6 +64,18 @@ TEST(CryptFile, DecipherRefusesPiecesOutsideTheStreamAndOverlongLengthBytes) {
     EXPECT_RAISES(DecipherPiece(aes, source, 0, 32, out), ECipherError, "Invalid file format");
     EXPECT_RAISES(DecipherPiece(aes, source, 8, 16, out), ECipherError, "Invalid file format");
     EXPECT_RAISES(DecipherPiece(aes, source, 0, 0, out), ECipherError, "Invalid file format");
+
+    // Padding after the data must be the writer's zero bytes.
+    for (const uint8_t length : {0, 3, 14}) {
+        uint8_t padded[16] = {'a', 'b', 'c'};
+        padded[15] = length;
+        padded[14] = 0x01;
+        if (length == 14) padded[13] = 0x01;
+        aes.Encipher(padded, padded, 1);
+        TMemoryStream damaged;
+        damaged.WriteBuffer(padded, 16);
+        EXPECT_FALSE(DecipherPiece(aes, damaged, 0, 16, out)) << int(length);
+    }
 }
 
 // The writer's bytes walked field by field with the bare cipher: header, key

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of BUILD_DIR for SECONDS each, as many at once as
-# there are cores; fails when any target finds a fault.
+# there are cores (or VORLUME_FUZZ_JOBS); fails when any target finds a fault.
+# Inputs that reach new coverage are merged into the target's corpus in the
+# repository (tests/fuzz/corpus/NAME), so the next run starts from them; commit
+# what it adds.
 set -euo pipefail
 build=$1
 seconds=${2:-30}
@@ -18,7 +21,12 @@ fuzz_one() {
   local dirs=("$corpus"); [ -d "$seeds" ] && dirs+=("$seeds")
   if "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
          -artifact_prefix="$build/$name-" "${dirs[@]}" >"$build/$name.log" 2>&1; then
-    echo "fuzzed $name for ${seconds}s: no finding"
+    mkdir -p "$seeds"
+    local before after
+    before=$(ls "$seeds" | wc -l)
+    "$t" -merge=1 -timeout=10 -rss_limit_mb=2048 "$seeds" "$corpus" >>"$build/$name.log" 2>&1 || echo "merging $name failed"
+    after=$(ls "$seeds" | wc -l)
+    echo "fuzzed $name for ${seconds}s: no finding; $((after - before)) inputs of new coverage kept"
   else
     tail -50 "$build/$name.log"
     echo "fuzz target $name found a fault"
@@ -26,7 +34,7 @@ fuzz_one() {
   fi
 }
 
-slots=$(nproc)
+slots=${VORLUME_FUZZ_JOBS:-$(nproc)}
 pids=() failed=0
 for t in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do sleep 1; done

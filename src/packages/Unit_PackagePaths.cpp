@@ -49,10 +49,6 @@ std::string SegmentProblem(const std::string& segment) {
     return "";
 }
 
-std::string Relative(const std::string& directory, const std::string& fileName) {
-    if (directory.empty() || IsDelimiter(directory.back())) return directory + fileName;
-    return directory + "\\" + fileName;
-}
 
 // Simple upper-case mapping of the letters of the scripts in use; Windows
 // compares file names with a table of the same kind.
@@ -87,13 +83,18 @@ std::string PackagePathProblem(const std::string& directory, const std::string& 
     if (!IsPackagePathContained(directory) || !IsPackagePathContained(fileName))
         return "it leaves the installation directory";
     if (fileName.empty()) return "the file name is empty";
-    std::vector<std::string> segments = Segments(Relative(directory, fileName));
+    std::vector<std::string> segments = Segments(PackageRelativePath(directory, fileName));
     for (const std::string& segment : segments) {
         if (segment.empty()) return "an empty name between delimiters";
         const std::string problem = SegmentProblem(segment);
         if (!problem.empty()) return problem;
     }
     return "";
+}
+
+std::string PackageRelativePath(const std::string& directory, const std::string& fileName) {
+    if (directory.empty() || IsDelimiter(directory.back())) return directory + fileName;
+    return directory + "\\" + fileName;
 }
 
 std::string PackagePathIdentity(const std::string& relativePath) {

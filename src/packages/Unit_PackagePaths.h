@@ -18,6 +18,11 @@ bool IsPackagePathContained(const std::string& part);
 // control character or a character Windows does not allow in names.
 std::string PackagePathProblem(const std::string& directory, const std::string& fileName);
 
+// The path of an entry below the installation directory, in the package's
+// own form: one backslash between the directory and the file name (an entry
+// may end its directory with a backslash or a slash on every host).
+std::string PackageRelativePath(const std::string& directory, const std::string& fileName);
+
 // The relative path as Windows identifies the file: delimiters as "\",
 // repeated delimiters as one, letters upper-cased.
 std::string PackagePathIdentity(const std::string& relativePath);

@@ -10,14 +10,6 @@
 
 namespace {
 
-// The path of an entry below the installation directory, in the package's
-// own form: a backslash between the parts (an entry may end its directory
-// with a backslash or a slash on every host).
-std::string RelativePath(const std::string& directory, const std::string& fileName) {
-    const bool delimited = directory.empty() || directory.back() == '\\' || directory.back() == '/';
-    return delimited ? directory + fileName : directory + '\\' + fileName;
-}
-
 // Paths are written with "\"; a host without that delimiter gets "/".
 std::string PlatformPath(std::string path) {
     if (!IsPathDelimiter('\\')) std::replace(path.begin(), path.end(), '\\', '/');
@@ -96,7 +88,7 @@ void TVorlumePackageFile::CheckEntries() {
         TPackageEntry entry;
         fileKey.GetString("directory", entry.Directory);
         fileKey.GetString("filename", entry.FileName);
-        entry.RelativePath = RelativePath(entry.Directory, entry.FileName);
+        entry.RelativePath = PackageRelativePath(entry.Directory, entry.FileName);
         const std::string problem = PackagePathProblem(entry.Directory, entry.FileName);
         if (!problem.empty())
             throw Exception("invalid file path: " + PrintableText(entry.RelativePath) + " (" + problem + ")");

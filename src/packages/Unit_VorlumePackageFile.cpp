@@ -7,6 +7,7 @@
 #include "foundation/Unit_UniCode.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -122,13 +123,15 @@ void TVorlumePackageFile::ExtractTo(const std::string& targetDirectory,
                                     std::vector<std::string>& installedFiles) {
     CheckFreeSpace(targetDirectory);
     const int32_t count = FileList->Count();
+    // The paths already listed, lower-cased once, so that each new path is
+    // one look-up however many files the list holds.
+    std::unordered_set<std::string> listed;
+    listed.reserve(installedFiles.size() + static_cast<size_t>(count));
+    for (const std::string& f : installedFiles) listed.insert(LowerCase(f));
     for (int32_t i = 0; i < count; ++i) {
         const TPackageEntry& entry = Entries[static_cast<size_t>(i)];
         if (progress) progress(i * 100 / count, "");
-        const std::string relLower = LowerCase(entry.RelativePath);
-        if (std::none_of(installedFiles.begin(), installedFiles.end(),
-                         [&](const std::string& f) { return LowerCase(f) == relLower; }))
-            installedFiles.push_back(entry.RelativePath);
+        if (listed.insert(LowerCase(entry.RelativePath)).second) installedFiles.push_back(entry.RelativePath);
 
         const std::string dir = IncludeTrailingPathDelimiter(PlatformPath(targetDirectory + entry.Directory));
         ForceDirectoriesUTF8(dir);

@@ -1,9 +1,16 @@
 // The portable helpers of the crypto layer.
 #include "platform/Crypto.h"
 
+#include "platform/AesNi.h"
 #include "platform/Exceptions.h"
 
 TMD5Digest MD5Digest(const std::string& text) { return MD5Digest(text.data(), text.size()); }
+
+std::vector<TAESEngine> AvailableAESEngines() {
+    std::vector<TAESEngine> engines{TAESEngine::Library};
+    if (AesNiAvailable()) engines.push_back(TAESEngine::Processor);
+    return engines;
+}
 
 std::string BytesToHex(const uint8_t* data, size_t size) {
     static const char digits[] = "0123456789abcdef";

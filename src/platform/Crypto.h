@@ -23,11 +23,23 @@ TMD5Digest MD5Digest(const void* data, size_t size);
 TMD5Digest MD5Digest(const std::string& text);
 TSHA256Digest SHA256Digest(const void* data, size_t size);
 
+// Who computes AES: the crypto library, or the processor's AES instructions
+// through our own bulk path.
+enum class TAESEngine { Library, Processor };
+// The engines this machine can run, the library first.
+std::vector<TAESEngine> AvailableAESEngines();
+// The faster engine of this build where the machine has it: the processor
+// in the Windows build (the library there works block by block), the
+// library in the host build.
+TAESEngine DefaultAESEngine();
+
 // AES-128 in ECB mode with a key expanded once; each call works on any
 // number of whole 16-byte blocks (in and out may be the same buffer).
 class TAES128 {
 public:
-    explicit TAES128(const TAESKey& key);
+    explicit TAES128(const TAESKey& key) : TAES128(key, DefaultAESEngine()) {}
+    // Raises Exception when the machine cannot run that engine.
+    TAES128(const TAESKey& key, TAESEngine engine);
     ~TAES128();
     TAES128(const TAES128&) = delete;
     TAES128& operator=(const TAES128&) = delete;

@@ -1,6 +1,7 @@
 // The crypto layer over OpenSSL's libcrypto (host build).
 #include "platform/Crypto.h"
 
+#include "platform/AesNi.h"
 #include "platform/Exceptions.h"
 
 #include <openssl/bn.h>
@@ -40,16 +41,26 @@ TSHA256Digest SHA256Digest(const void* data, size_t size) {
     return Digest<TSHA256Digest>(EVP_sha256(), data, size);
 }
 
+// OpenSSL's ECB already works on many blocks at once with the processor's help.
+TAESEngine DefaultAESEngine() { return TAESEngine::Library; }
+
 struct TAES128::TState {
-    EVP_CIPHER_CTX* Encrypt = EVP_CIPHER_CTX_new();
-    EVP_CIPHER_CTX* Decrypt = EVP_CIPHER_CTX_new();
+    EVP_CIPHER_CTX* Encrypt = nullptr;
+    EVP_CIPHER_CTX* Decrypt = nullptr;
+    std::unique_ptr<TAesNiSchedule> Processor;
     ~TState() {
         EVP_CIPHER_CTX_free(Encrypt);
         EVP_CIPHER_CTX_free(Decrypt);
     }
 };
 
-TAES128::TAES128(const TAESKey& key) : FState(std::make_unique<TState>()) {
+TAES128::TAES128(const TAESKey& key, TAESEngine engine) : FState(std::make_unique<TState>()) {
+    if (engine == TAESEngine::Processor) {
+        FState->Processor = AesNiExpandKey(key.data());
+        return;
+    }
+    FState->Encrypt = EVP_CIPHER_CTX_new();
+    FState->Decrypt = EVP_CIPHER_CTX_new();
     if (!FState->Encrypt || !FState->Decrypt ||
         EVP_EncryptInit_ex(FState->Encrypt, EVP_aes_128_ecb(), nullptr, key.data(), nullptr) != 1 ||
         EVP_DecryptInit_ex(FState->Decrypt, EVP_aes_128_ecb(), nullptr, key.data(), nullptr) != 1)
@@ -79,10 +90,12 @@ void Run(EVP_CIPHER_CTX* ctx, const uint8_t* in, uint8_t* out, size_t blockCount
 }  // namespace
 
 void TAES128::Encipher(const uint8_t* in, uint8_t* out, size_t blockCount) {
+    if (FState->Processor) return AesNiEncipher(*FState->Processor, in, out, blockCount);
     Run(FState->Encrypt, in, out, blockCount, true);
 }
 
 void TAES128::Decipher(const uint8_t* in, uint8_t* out, size_t blockCount) {
+    if (FState->Processor) return AesNiDecipher(*FState->Processor, in, out, blockCount);
     Run(FState->Decrypt, in, out, blockCount, false);
 }
 

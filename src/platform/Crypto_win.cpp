@@ -1,6 +1,7 @@
 // The crypto layer over libgcrypt (Windows build, linked statically).
 #include "platform/Crypto.h"
 
+#include "platform/AesNi.h"
 #include "platform/Exceptions.h"
 
 #include <gcrypt.h>
@@ -52,14 +53,23 @@ TSHA256Digest SHA256Digest(const void* data, size_t size) {
     return digest;
 }
 
+// libgcrypt's ECB goes block by block; the processor's path is several
+// times faster where it exists (measured under Wine).
+TAESEngine DefaultAESEngine() { return AesNiAvailable() ? TAESEngine::Processor : TAESEngine::Library; }
+
 struct TAES128::TState {
     gcry_cipher_hd_t Handle = nullptr;
+    std::unique_ptr<TAesNiSchedule> Processor;
     ~TState() {
         if (Handle) gcry_cipher_close(Handle);
     }
 };
 
-TAES128::TAES128(const TAESKey& key) : FState(std::make_unique<TState>()) {
+TAES128::TAES128(const TAESKey& key, TAESEngine engine) : FState(std::make_unique<TState>()) {
+    if (engine == TAESEngine::Processor) {
+        FState->Processor = AesNiExpandKey(key.data());
+        return;
+    }
     EnsureInitialised();
     Check(gcry_cipher_open(&FState->Handle, GCRY_CIPHER_AES128, GCRY_CIPHER_MODE_ECB, 0), "cipher");
     Check(gcry_cipher_setkey(FState->Handle, key.data(), key.size()), "cipher key");
@@ -69,12 +79,14 @@ TAES128::~TAES128() = default;
 
 void TAES128::Encipher(const uint8_t* in, uint8_t* out, size_t blockCount) {
     if (blockCount == 0) return;
+    if (FState->Processor) return AesNiEncipher(*FState->Processor, in, out, blockCount);
     if (in == out) Check(gcry_cipher_encrypt(FState->Handle, out, blockCount * 16, nullptr, 0), "encipher");
     else Check(gcry_cipher_encrypt(FState->Handle, out, blockCount * 16, in, blockCount * 16), "encipher");
 }
 
 void TAES128::Decipher(const uint8_t* in, uint8_t* out, size_t blockCount) {
     if (blockCount == 0) return;
+    if (FState->Processor) return AesNiDecipher(*FState->Processor, in, out, blockCount);
     if (in == out) Check(gcry_cipher_decrypt(FState->Handle, out, blockCount * 16, nullptr, 0), "decipher");
     else Check(gcry_cipher_decrypt(FState->Handle, out, blockCount * 16, in, blockCount * 16), "decipher");
 }

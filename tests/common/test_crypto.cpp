@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string Hex(const uint8_t* data, size_t size) { return BytesToHex(data, size); }
@@ -44,8 +46,11 @@ TAESKey Key(const std::string& hex) {
     return key;
 }
 
-TEST(Crypto, AESMatchesTheFips197Example) {
-    TAES128 aes(Key("000102030405060708090a0b0c0d0e0f"));
+// Every AES engine of the build runs the same known answers.
+class AESEngines : public ::testing::TestWithParam<TAESEngine> {};
+
+TEST_P(AESEngines, MatchTheFips197Example) {
+    TAES128 aes(Key("000102030405060708090a0b0c0d0e0f"), GetParam());
     const auto plain = HexToBytes("00112233445566778899aabbccddeeff");
     std::vector<uint8_t> out(16);
     aes.Encipher(plain.data(), out.data(), 1);
@@ -54,9 +59,9 @@ TEST(Crypto, AESMatchesTheFips197Example) {
     EXPECT_EQ(out, plain);
 }
 
-TEST(Crypto, AESWorksOnManyBlocksInOneCallAndInPlace) {
+TEST_P(AESEngines, WorkOnManyBlocksInOneCallAndInPlace) {
     // Four blocks of the ECB-AES128 example: every block on its own.
-    TAES128 aes(Key("2b7e151628aed2a6abf7158809cf4f3c"));
+    TAES128 aes(Key("2b7e151628aed2a6abf7158809cf4f3c"), GetParam());
     const auto plain = HexToBytes(
         "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
         "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
@@ -72,6 +77,28 @@ TEST(Crypto, AESWorksOnManyBlocksInOneCallAndInPlace) {
     aes.Decipher(inPlace.data(), inPlace.data(), 4);
     EXPECT_EQ(inPlace, plain);
 }
+
+TEST_P(AESEngines, AgreeWithTheLibraryOnEveryBlockCount) {
+    // 1 to 11 blocks from an unaligned buffer: the bulk steps and the rest.
+    std::vector<uint8_t> buffer(16 * 11 + 1);
+    for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<uint8_t>(i * 7 + 3);
+    const TAESKey key = Key("00112233445566778899aabbccddeeff");
+    TAES128 library(key, TAESEngine::Library), engine(key, GetParam());
+    for (size_t blocks = 1; blocks <= 11; ++blocks) {
+        const uint8_t* plain = buffer.data() + 1;
+        std::vector<uint8_t> expected(blocks * 16), actual(blocks * 16 + 1);
+        library.Encipher(plain, expected.data(), blocks);
+        engine.Encipher(plain, actual.data() + 1, blocks);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), actual.begin() + 1)) << blocks;
+        engine.Decipher(actual.data() + 1, actual.data() + 1, blocks);
+        EXPECT_TRUE(std::equal(plain, plain + blocks * 16, actual.begin() + 1)) << blocks;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crypto, AESEngines, ::testing::ValuesIn(AvailableAESEngines()),
+                         [](const auto& info) {
+                             return std::string(info.param == TAESEngine::Library ? "Library" : "Processor");
+                         });
 
 TEST(Crypto, ModPowOfLittleEndianNumbers) {
     struct Case { const char* base; const char* exponent; const char* modulus; const char* result; };

@@ -334,3 +334,43 @@ TEST(PackageFile, AutoRunCommandSplitsAtTheFirstBlank) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PackageFile, FilesCompressedInParallelKeepTheirOrder) {
+    std::vector<TPackageSource> sources;
+    for (int i = 0; i < 60; ++i) {
+        const std::string content = std::string(static_cast<size_t>(i) * 997, char('a' + i % 26)) + std::to_string(i);
+        sources.push_back({"d" + std::to_string(i % 3), "f" + std::to_string(i) + ".txt",
+                           [content] { return Bytes(content); }});
+    }
+    TContainerBuilder builder;
+    builder.AddPackageFiles(sources);
+    auto stream = SaveSigned(builder);
+    TVorlumePackageFile package(*stream, TestKeys());
+    TTempDirectory dir;
+    const TExtraction result = ExtractAll(package, dir);
+    ASSERT_EQ(result.Installed.size(), sources.size());
+    for (int i = 0; i < 60; ++i) {
+        const std::string rel = "d" + std::to_string(i % 3) + "\\f" + std::to_string(i) + ".txt";
+        EXPECT_EQ(result.Installed[static_cast<size_t>(i)], rel);
+        const std::vector<uint8_t> expected = sources[static_cast<size_t>(i)].Read();
+        EXPECT_EQ(ReadFile(Native(dir.Path()) / ("d" + std::to_string(i % 3)) / ("f" + std::to_string(i) + ".txt")),
+                  std::string(expected.begin(), expected.end()));
+    }
+}
+
+TEST(PackageFile, ACompressionSourceThatFailsAddsNothing) {
+    std::vector<TPackageSource> sources;
+    for (int i = 0; i < 20; ++i)
+        sources.push_back({"", "f" + std::to_string(i), [i]() -> std::vector<uint8_t> {
+                               if (i == 13) throw Exception("cannot read f13");
+                               return Bytes("data");
+                           }});
+    TContainerBuilder builder;
+    EXPECT_RAISES(builder.AddPackageFiles(sources), Exception, "cannot read f13");
+    EXPECT_TRUE(builder.Writer.Files.empty());
+    EXPECT_TRUE(builder.Writer.Root.Keys.empty());
+}
+
+}  // namespace

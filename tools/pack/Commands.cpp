@@ -28,16 +28,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A write-only stream onto an output file stream: containers go to their
+// file as they are written, not through a growing copy in memory.
+class TOutputStream : public TStream {
+public:
+    explicit TOutputStream(std::ostream& out) : FOut(out) {}
+    int32_t Read(void*, int32_t) override { throw EReadError("output streams cannot be read"); }
+    int32_t Write(const void* buffer, int32_t count) override {
+        FOut.write(static_cast<const char*>(buffer), count);
+        if (!FOut) return 0;
+        FPosition += count;
+        return count;
+    }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        if (offset != 0 || origin != TSeekOrigin::soCurrent) throw EStreamError("output streams cannot seek");
+        return FPosition;
+    }
+
+private:
+    std::ostream& FOut;
+    int64_t FPosition = 0;
+};
+
 void SaveContainer(TContainerBuilder& builder, const TOptions& options) {
     const std::string out = options.Required("--out");
     const std::string keyFile = options.Required("--key");
     const TSigningKey key = LoadSigningKey(keyFile);
+    const std::string pass = PassPhrase(options);
     // The signer's fingerprint, under the signature, lets inspect name the key.
     builder.Writer.Root.AddKey(std::make_unique<TStringDataKey>("signer", KeyFingerprint(keyFile)));
-    TMemoryStream container;
-    builder.Save(container, PassPhrase(options), key);
     WriteAtomically(out, [&](std::ostream& o) {
-        o.write(reinterpret_cast<const char*>(container.Memory()), container.GetSize());
+        TOutputStream target(o);
+        builder.Save(target, pass, key);
     });
 }
 
@@ -48,23 +70,27 @@ std::pair<std::string, std::string> SplitTarget(const std::string& target) {
     return {target.substr(0, cut), target.substr(cut + 1)};
 }
 
-// The same rules as the installer's: a maker learns of a bad place when packing.
-void AddPackageEntry(TContainerBuilder& builder, const std::string& target, const std::string& source) {
+// Checks the target path; the source is read when the file is compressed,
+// and a failure to read it is told with where (a manifest line, or nothing).
+TPackageSource PackageEntry(const std::string& target, const std::string& source, const std::string& where = "") {
     auto [directory, fileName] = SplitTarget(target);
+    // The same rules as the installer's: a maker learns of a bad place when packing.
     const std::string problem = PackagePathProblem(directory, fileName);
     if (!problem.empty()) throw Exception("invalid file path: " + PrintableText(target) + " (" + problem + ")");
-    builder.AddPackageFile(directory, fileName, ReadWholeFile(source));
+    return {directory, fileName, [source, where] {
+                try {
+                    return ReadWholeFile(source);
+                } catch (const Exception& e) {
+                    throw Exception(where + e.what());
+                }
+            }};
 }
 
-void CheckPackagePaths(TContainerBuilder& builder) {
+// Before anything is read: no two files at one place.
+void CheckPackagePaths(const std::vector<TPackageSource>& entries) {
     std::vector<std::string> paths;
-    for (auto& key : builder.Writer.Root.Keys) {
-        if (!key->HasKey("filename")) continue;
-        std::string directory, fileName;
-        key->GetString("directory", directory);
-        key->GetString("filename", fileName);
-        paths.push_back(directory.empty() ? fileName : directory + "\\" + fileName);
-    }
+    for (const TPackageSource& entry : entries)
+        paths.push_back(entry.Directory.empty() ? entry.FileName : entry.Directory + "\\" + entry.FileName);
     CheckPackagePathsDistinct(paths);
 }
 
@@ -78,7 +104,8 @@ std::string Trimmed(const std::string& s) {
 // manifest's folder or absolute; "/" in the directory stands for "\". A target
 // named twice (in any case, as Windows compares names) and a manifest without
 // any file are refused.
-void AddManifest(TContainerBuilder& builder, const std::string& manifest) {
+std::vector<TPackageSource> ManifestEntries(const std::string& manifest) {
+    std::vector<TPackageSource> entries;
     std::ifstream in(manifest);
     if (!in) throw Exception("cannot read " + manifest);
     const fs::path base = fs::path(manifest).parent_path();
@@ -101,26 +128,29 @@ void AddManifest(TContainerBuilder& builder, const std::string& manifest) {
             throw Exception(where + "duplicate target " + target + " (first on line " +
                             std::to_string(first->second) + ")");
         try {
-            AddPackageEntry(builder, target, (base / Trimmed(text.substr(0, arrow))).string());
+            entries.push_back(PackageEntry(target, (base / Trimmed(text.substr(0, arrow))).string(), where));
         } catch (const Exception& e) {
             throw Exception(where + e.what());
         }
     }
     if (targets.empty())
         throw Exception(manifest + ":" + std::to_string(number) + ": the manifest names no file");
+    return entries;
 }
 
-void AddDirectoryTree(TContainerBuilder& builder, const std::string& root) {
+std::vector<TPackageSource> DirectoryEntries(const std::string& root) {
     if (!fs::is_directory(root)) throw Exception("not a directory: " + root);
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file()) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
+    std::vector<TPackageSource> entries;
     for (const fs::path& file : files) {
         std::string target = fs::relative(file, root).generic_string();
         std::replace(target.begin(), target.end(), '/', '\\');
-        AddPackageEntry(builder, target, file.string());
+        entries.push_back(PackageEntry(target, file.string()));
     }
+    return entries;
 }
 
 void PrintKey(TDataKey& key, int depth) {
@@ -205,9 +235,11 @@ int PackageCommand(const TArguments& args) {
         throw Exception("give either --dir or --manifest");
     TContainerBuilder builder;
     if (!options.Get("--autorun").empty()) builder.SetAutoRunCommand(options.Get("--autorun"));
-    if (!options.Get("--dir").empty()) AddDirectoryTree(builder, options.Get("--dir"));
-    else AddManifest(builder, options.Get("--manifest"));
-    CheckPackagePaths(builder);
+    const std::vector<TPackageSource> entries = options.Get("--dir").empty()
+                                                    ? ManifestEntries(options.Get("--manifest"))
+                                                    : DirectoryEntries(options.Get("--dir"));
+    CheckPackagePaths(entries);
+    builder.AddPackageFiles(entries);
     SaveContainer(builder, options);
     return 0;
 }

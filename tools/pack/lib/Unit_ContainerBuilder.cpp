@@ -6,6 +6,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+
 namespace {
 
 std::string FixedHex(std::vector<uint8_t> bytes, size_t length) {
@@ -56,22 +61,29 @@ std::string SignatureExtraBlock(const std::string& signatureText) {
 }
 
 std::vector<uint8_t> ZlibCompress(const uint8_t* data, size_t size) {
+    // Level 6 is a fraction of level 9's time for half a percent in size.
+    // Each thread compresses into its own scratch buffer and keeps only the
+    // exact result, so no file holds the worst-case size.
+    thread_local std::vector<uint8_t> scratch;
     uLongf length = compressBound(static_cast<uLong>(size));
-    std::vector<uint8_t> out(length);
-    if (compress2(out.data(), &length, data, static_cast<uLong>(size), Z_BEST_COMPRESSION) != Z_OK)
+    if (scratch.size() < length) scratch.resize(length);
+    if (compress2(scratch.data(), &length, data, static_cast<uLong>(size), Z_DEFAULT_COMPRESSION) != Z_OK)
         throw Exception("compression failed");
-    out.resize(length);
-    return out;
+    return std::vector<uint8_t>(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
 TDataKey& TContainerBuilder::AddFile(const std::vector<uint8_t>& data) {
+    return AddCompressed(ZlibCompress(data.data(), data.size()), data.size());
+}
+
+TDataKey& TContainerBuilder::AddCompressed(std::vector<uint8_t> compressed, size_t plainSize) {
     const std::string name = "file" + std::to_string(Writer.Files.size());
-    TWriterFile file{name, ZlibCompress(data.data(), data.size()), static_cast<int32_t>(data.size())};
+    TWriterFile file{name, std::move(compressed), static_cast<int32_t>(plainSize)};
     const TSHA256Digest sum = SHA256Digest(file.Data.data(), file.Data.size());
     Writer.Files.push_back(std::move(file));
     TDataKey& key = Writer.Root.AddKey(std::make_unique<TDataKey>(name));
     key.AddKey(std::make_unique<TStringDataKey>("sha256", BytesToHex(sum.data(), sum.size())));
-    key.AddKey(std::make_unique<TStringDataKey>("size", std::to_string(data.size())));
+    key.AddKey(std::make_unique<TStringDataKey>("size", std::to_string(plainSize)));
     return key;
 }
 
@@ -85,10 +97,50 @@ TDataKey& TContainerBuilder::AddResource(const std::string& type, const std::str
 
 TDataKey& TContainerBuilder::AddPackageFile(const std::string& directory, const std::string& fileName,
                                             const std::vector<uint8_t>& data) {
-    TDataKey& key = AddFile(data);
+    return AddPlace(AddFile(data), directory, fileName);
+}
+
+TDataKey& TContainerBuilder::AddPlace(TDataKey& key, const std::string& directory, const std::string& fileName) {
     key.AddKey(std::make_unique<TStringDataKey>("directory", directory));
     key.AddKey(std::make_unique<TStringDataKey>("filename", fileName));
     return key;
+}
+
+void TContainerBuilder::AddPackageFiles(const std::vector<TPackageSource>& sources) {
+    struct TResult {
+        std::vector<uint8_t> Compressed;
+        size_t PlainSize = 0;
+        std::exception_ptr Failure;
+    };
+    std::vector<TResult> results(sources.size());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        while (!failed) {
+            const size_t i = next++;
+            if (i >= sources.size()) break;
+            try {
+                const std::vector<uint8_t> data = sources[i].Read();
+                results[i].Compressed = ZlibCompress(data.data(), data.size());
+                results[i].PlainSize = data.size();
+            } catch (...) {
+                results[i].Failure = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
+                                              std::max<size_t>(sources.size(), 1));
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    for (const TResult& result : results)
+        if (result.Failure) std::rethrow_exception(result.Failure);
+
+    for (size_t i = 0; i < sources.size(); ++i)
+        AddPlace(AddCompressed(std::move(results[i].Compressed), results[i].PlainSize), sources[i].Directory,
+                 sources[i].FileName);
 }
 
 void TContainerBuilder::SetAutoRunCommand(const std::string& command) {

@@ -6,6 +6,7 @@
 #include "Unit_DataFileWriter.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,15 @@ std::string SignBlock(const std::vector<uint8_t>& block, const TSigningKey& key)
 // The extra block that carries a signature text: 256 bytes.
 std::string SignatureExtraBlock(const std::string& signatureText);
 
+// A zlib stream (RFC 1950) at the default level, holding no spare capacity.
 std::vector<uint8_t> ZlibCompress(const uint8_t* data, size_t size);
+
+// A file of a package, read only when it is compressed.
+struct TPackageSource {
+    std::string Directory;
+    std::string FileName;
+    std::function<std::vector<uint8_t>()> Read;
+};
 
 class TContainerBuilder {
 public:
@@ -46,6 +55,10 @@ public:
     // A package file below the installation directory.
     TDataKey& AddPackageFile(const std::string& directory, const std::string& fileName,
                              const std::vector<uint8_t>& data);
+    // The same for many files, read and compressed on every core at once and
+    // added in their order. A failure of any file raises its error once all
+    // have stopped; then nothing is added.
+    void AddPackageFiles(const std::vector<TPackageSource>& sources);
     void SetAutoRunCommand(const std::string& command);
 
     // The signature text over the key tree as it stands now.
@@ -54,4 +67,8 @@ public:
     void Save(TStream& target, const std::string& passPhrase, const TSigningKey& key);
 
     TDataFileWriter Writer;
+
+private:
+    TDataKey& AddCompressed(std::vector<uint8_t> compressed, size_t plainSize);
+    static TDataKey& AddPlace(TDataKey& key, const std::string& directory, const std::string& fileName);
 };

@@ -1,0 +1,17 @@
+// What the benchmark asks of the system it runs on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The process's peak resident memory so far, in bytes.
+uint64_t PeakMemoryBytes();
+// The process's resident memory now, in bytes.
+uint64_t CurrentMemoryBytes();
+// The largest free block and all free space of the address space, in bytes;
+// zero where the system does not say.
+struct TAddressSpace {
+    uint64_t LargestFree = 0;
+    uint64_t TotalFree = 0;
+};
+TAddressSpace FreeAddressSpace();

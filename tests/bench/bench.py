@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Performance of making and unpacking packages at real sizes, against
+reference tools on this machine in the same run. Prints one line per
+measurement: what is measured, the reference, both times (or rates), the
+ratio and the goal. Run through scripts/bench.sh, which builds what it needs.
+
+The payload is generated from a seed: about 60 % of the bytes in shared
+libraries (few, large, partly compressible) and 40 % in headers and scripts
+(many, small, text), 27 files per MiB.
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PASS_PHRASE = "benchmark pass phrase"
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.work = tempfile.mkdtemp(prefix="vorlume-bench-", dir=args.work)
+        self.pack = os.path.join(args.native, "tools", "vorlume-pack")
+        self.tool = os.path.join(args.native, "tests", "bench", "vorlume-bench")
+        self.exe = os.path.join(args.win32, "tests", "bench", "vorlume-bench.exe") if args.win32 else None
+        self.env = dict(os.environ, VORLUME_CONTAINER_PASSPHRASE=PASS_PHRASE, LC_ALL="C.UTF-8")
+        key = os.path.join(self.work, "key.pem")
+        out = self.run([self.pack, "keygen", "--out", key])
+        self.key = key
+        self.modulus = re.search(r"modulus\s+(\S+)", out).group(1)
+        self.exponent = re.search(r"exponent\s+(\S+)", out).group(1)
+
+    def path(self, *parts):
+        return os.path.join(self.work, *parts)
+
+    def run(self, command):
+        """Runs a command and returns its output; stops the benchmark when it fails."""
+        process = subprocess.run(command, env=self.env, capture_output=True, text=True)
+        if process.returncode != 0:
+            sys.exit(f"{' '.join(command)} failed: {process.stderr}")
+        return process.stdout
+
+    def timed(self, command, stdout_path=None):
+        """Seconds and peak resident bytes of one run of a command."""
+        start = time.monotonic()
+        out = open(stdout_path, "wb") if stdout_path else subprocess.DEVNULL
+        process = subprocess.Popen(command, env=self.env, stdout=out, stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(process.pid, 0)
+        seconds = time.monotonic() - start
+        err = process.stderr.read().decode(errors="replace")
+        if stdout_path:
+            out.close()
+        if status != 0:
+            sys.exit(f"{' '.join(command)} failed: {err}")
+        return seconds, usage.ru_maxrss * 1024
+
+    def values(self, text):
+        return {m.group(1): float(m.group(2)) for m in re.finditer(r"^(\w+) (\S+)$", text, re.M)}
+
+    def wine(self, *arguments):
+        out = self.run(["wine", self.exe, *arguments])
+        return self.values(out)
+
+    # ---- what is measured
+
+    def payload(self, mib):
+        directory = self.path(f"payload-{mib}")
+        shutil.rmtree(directory, ignore_errors=True)
+        info = self.values(self.run([self.tool, "payload", directory, str(mib), str(self.args.seed)]))
+        return directory, int(info["files"]), int(info["bytes"])
+
+    def package(self, directory, name):
+        target = self.path(name)
+        seconds, peak = self.timed([self.pack, "package", "--out", target, "--key", self.key, "--dir", directory])
+        return target, seconds, peak
+
+    def extract(self, package):
+        out = self.path("extracted")
+        shutil.rmtree(out, ignore_errors=True)
+        seconds, peak = self.timed([self.pack, "extract", package, "--out", out, "--public-key", self.key])
+        shutil.rmtree(out, ignore_errors=True)
+        return seconds, peak
+
+    def gunzip(self, archive):
+        seconds, _ = self.timed(["gzip", "-dc", archive], self.path("gunzip.out"))
+        os.remove(self.path("gunzip.out"))
+        return seconds
+
+    def openssl_speed(self):
+        """Deciphering megabytes (10^6) per second of openssl speed at 16 KiB."""
+        out = self.run(["openssl", "speed", "-evp", "aes-128-ecb", "-decrypt", "-seconds", "3",
+                        "-bytes", "16384"])
+        line = [l for l in out.splitlines() if l.lower().startswith("aes-128-ecb")][-1]
+        return float(line.split()[-1].rstrip("k")) / 1000
+
+    def windows_path(self, path):
+        return "Z:" + path.replace("/", "\\")
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def line(name, reference, ours, ratio, goal):
+    print(f"{name:<44} {reference:<34} {ours:<34} ratio {ratio:6.2f}   goal {goal}", flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--native", required=True, help="the bench preset's build folder")
+    parser.add_argument("--win32", help="the win32 build folder (its vorlume-bench.exe runs under Wine)")
+    parser.add_argument("--size", type=int, default=258, help="MiB of the main payload")
+    parser.add_argument("--growth", default="64,256,1024", help="MiB of the payloads for the growth line")
+    parser.add_argument("--runs", type=int, default=3, help="paired runs per line; the median counts")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--work", default=None, help="folder for the payloads (default: the temporary folder)")
+    args = parser.parse_args()
+    bench = Bench(args)
+    try:
+        measure(bench, args)
+    finally:
+        shutil.rmtree(bench.work, ignore_errors=True)
+
+
+def measure(bench, args):
+    directory, files, size = bench.payload(args.size)
+    archive = bench.path("payload.tgz")
+    print(f"payload: {files} files, {size / 2**20:.1f} MiB (seed {args.seed}); {args.runs} paired runs, median",
+          flush=True)
+
+    # Making a package against tar czf of the same tree.
+    pack_times, tar_times, pack_peaks = [], [], []
+    for _ in range(args.runs):
+        package, seconds, peak = bench.package(directory, "payload.dat")
+        pack_times.append(seconds)
+        pack_peaks.append(peak)
+        tar_times.append(bench.timed(["tar", "czf", archive, "-C", directory, "."])[0])
+    package_size, archive_size = os.path.getsize(package), os.path.getsize(archive)
+    print(f"package {package_size / 2**20:.1f} MiB, tar czf {archive_size / 2**20:.1f} MiB", flush=True)
+
+    # Unpacking against gzip -dc of the same tree.
+    extract_times, gunzip_times, extract_peaks = [], [], []
+    for _ in range(args.runs):
+        seconds, peak = bench.extract(package)
+        extract_times.append(seconds)
+        extract_peaks.append(peak)
+        gunzip_times.append(bench.gunzip(archive))
+    gunzip = median(gunzip_times)
+    line("vorlume-pack extract vs gzip -dc (speed)", f"gzip -dc {gunzip:.2f} s",
+         f"extract {median(extract_times):.2f} s", gunzip / median(extract_times), ">= 1.0")
+
+    win32 = None
+    if bench.exe:
+        win32_times, win32_peaks = [], []
+        for _ in range(args.runs):
+            out = bench.path("extracted-win32")
+            shutil.rmtree(out, ignore_errors=True)
+            os.makedirs(out)
+            win32 = bench.wine("unpack", bench.windows_path(package), bench.windows_path(out) + "\\",
+                               bench.modulus, bench.exponent)
+            shutil.rmtree(out, ignore_errors=True)
+            win32_times.append(win32["seconds"])
+            win32_peaks.append(win32["peak"] - win32["baseline"])
+        line("win32 unpack under Wine vs gzip -dc (speed)", f"gzip -dc {gunzip:.2f} s",
+             f"win32 {median(win32_times):.2f} s", gunzip / median(win32_times), ">= 0.6")
+
+    # Growth: seconds per MiB at the largest size over that at the smallest.
+    sizes = [int(s) for s in args.growth.split(",") if s]
+    growth = []
+    for mib in sizes:
+        d, f, _ = bench.payload(mib) if mib != args.size else (directory, files, size)
+        p = bench.package(d, f"growth-{mib}.dat")[0]
+        growth.append((mib, f, bench.extract(p)[0]))
+        os.remove(p)
+        if d != directory:
+            shutil.rmtree(d, ignore_errors=True)
+    if len(growth) >= 2:
+        (m0, f0, t0), (m1, f1, t1) = growth[0], growth[-1]
+        detail = " / ".join(f"{t:.2f}" for _, _, t in growth)
+        line("unpack time growth " + " -> ".join(f"{m}" for m, _, _ in growth) + " MiB",
+             f"{m0} MiB ({f0} files) {t0:.2f} s", f"{detail} s",
+             (t1 / m1) / (t0 / m0), "~1 (linear in bytes)")
+
+    # Deciphering the whole package against openssl speed.
+    openssl = bench.openssl_speed()
+    native = [bench.values(bench.run([bench.tool, "decipher", package])) for _ in range(args.runs)]
+    rate = size_rate(native)
+    line("whole-package decipher, native", f"openssl {openssl:.0f} MB/s", f"native {rate:.0f} MB/s",
+         rate / openssl, ">= 0.8")
+    if bench.exe:
+        wine = [bench.wine("decipher", bench.windows_path(package)) for _ in range(args.runs)]
+        rate = size_rate(wine)
+        line("whole-package decipher, win32 under Wine", f"openssl {openssl:.0f} MB/s",
+             f"win32 {rate:.0f} MB/s", rate / openssl, ">= 0.5")
+        aes = bench.wine("aes")
+        line("win32 bulk AES (16 KiB in the cache)", f"openssl {openssl:.0f} MB/s",
+             f"win32 {aes['default']:.0f} MB/s (libgcrypt {aes['library']:.0f})", aes["default"] / openssl,
+             ">= 0.8")
+
+    # Memory, as a multiple of the package's size.
+    line("peak memory of extracting, native", f"package {package_size / 2**20:.1f} MiB",
+         f"peak {median(extract_peaks) / 2**20:.1f} MiB", median(extract_peaks) / package_size, "<= 1.3")
+    if bench.exe:
+        line("peak memory of extracting, win32 (over start)", f"package {package_size / 2**20:.1f} MiB",
+             f"peak {median(win32_peaks) / 2**20:.1f} MiB", median(win32_peaks) / package_size, "<= 1.3")
+    line("peak memory of making a package", f"package {package_size / 2**20:.1f} MiB",
+         f"peak {median(pack_peaks) / 2**20:.1f} MiB", median(pack_peaks) / package_size, "<= 2")
+    line("vorlume-pack package vs tar czf (time)", f"tar czf {median(tar_times):.2f} s, {archive_size / 2**20:.1f} MiB",
+         f"package {median(pack_times):.2f} s, {package_size / 2**20:.1f} MiB", median(pack_times) / median(tar_times),
+         "<= 1.0")
+
+    if bench.exe:
+        space = bench.wine("address")
+        gib = 2**30
+        line("32-bit address space under Wine (largest free)", f"total free {space['total'] / gib:.2f} GiB",
+             f"largest block {space['largest'] / gib:.2f} GiB", space["largest"] / (1.5 * gib),
+             ">= 1 (1.5 GiB in one block)")
+
+
+def size_rate(results):
+    """Megabytes (10^6) per second at the median time."""
+    seconds = median(r["seconds"] for r in results)
+    return results[0]["bytes"] / seconds / 1e6
+
+
+if __name__ == "__main__":
+    main()

@@ -25,10 +25,12 @@ public:
     // ResultReason and an empty Document.
     bool HttpMethod(const std::string& method, const std::string& url);
 
+    // Sized from the announced length; a caller may take its bytes over
+    // (TMemoryStream::TakeFrom) instead of copying them.
     TMemoryStream& Document() { return FDocument; }
     int32_t ResultCode() const { return FClient.StatusCode(); }
     const std::string& ResultReason() const { return FClient.ErrorText(); }
-    // Discards the body and the status of the last response.
+    // Discards the body, with its memory, and the status of the last response.
     void Reset();
 
     // Connected (value "") and BytesRead (the count of that read, decimal).

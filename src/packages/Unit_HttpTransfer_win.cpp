@@ -10,19 +10,19 @@ void THttpTransfer::SetProxy(const std::string& host, const std::string& port, c
 }
 
 bool THttpTransfer::HttpMethod(const std::string& method, const std::string& url) {
-    FDocument.Clear();
+    FDocument.Release();
     FClient.OnEvent = [this](THttpEvent event, int64_t value) {
         if (!OnStatus) return;
         if (event == THttpEvent::Connected) OnStatus(THttpStatusEvent::Connected, "");
         else OnStatus(THttpStatusEvent::BytesRead, IntToStr(value));
     };
     const bool complete = FClient.Request(method, url, FDocument);
-    if (!complete) FDocument.Clear();
+    if (!complete) FDocument.Release();
     FDocument.SetPosition(0);
     return complete;
 }
 
 void THttpTransfer::Reset() {
-    FDocument.Clear();
+    FDocument.Release();
     FClient.ClearResult();
 }

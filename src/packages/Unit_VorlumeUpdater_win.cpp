@@ -59,10 +59,13 @@ void CopyWhole(TStream& source, TStream& target) {
 }  // namespace
 
 void TVorlumeUpdaterPackage::Download(THttpTransfer& http, const std::string& serverUrl) {
-    Data = std::make_unique<TMemoryStream>();
+    // The package's one copy in memory is the body as it arrived.
+    auto data = std::make_unique<TMemoryStream>();
+    TMemoryStream& received = *data;
+    Data = std::move(data);
     const std::string url = serverUrl + kDownloadPath + "?id=" + IntToStr(Id);
     try {
-        Fetch(http, url, "The package \"" + Name + "\"", [this](TMemoryStream& body) { CopyWhole(body, *Data); });
+        Fetch(http, url, "The package \"" + Name + "\"", [&](TMemoryStream& body) { received.TakeFrom(body); });
         const int64_t size = Data->GetSize();
         if (size != FileSize && FileSize != -1)
             throw Exception("invalid download filesize: " + IntToStr(size) + " / " + IntToStr(FileSize));

@@ -28,7 +28,8 @@ public:
     void SetProxy(const std::string& host, int32_t port, const std::string& user,
                   const std::string& password);
 
-    // Sends the request and appends the response body to body. True when a
+    // Sends the request and appends the response body to body; a memory
+    // stream is first given room for the announced length. True when a
     // complete response arrived, whatever its status; false, with ErrorText
     // set, when none did (a connection closed before the status line, a body
     // shorter than its announced length). Raises nothing for network failures.

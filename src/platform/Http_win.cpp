@@ -9,6 +9,8 @@
 #include <wininet.h>
 
 #include <exception>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/Handles.h"
@@ -141,6 +143,17 @@ bool THttpClient::Request(const std::string& method, const std::string& url, TSt
         FErrorText = "The server closed the connection without an answer";
         return false;
     }
+    // A body of announced length goes into memory sized once, never regrown.
+    DWORD announced = 0;
+    const bool hasLength = QueryNumber(request.get(), HTTP_QUERY_CONTENT_LENGTH, announced);
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&body); memory && hasLength && method != "HEAD") {
+        try {
+            memory->Reserve(memory->GetPosition() + announced);
+        } catch (const std::bad_alloc&) {
+            // No room for what is announced: the body grows as it arrives, if it can.
+        } catch (const std::length_error&) {
+        }
+    }
     std::vector<char> buffer(65536);
     int64_t received = 0;
     for (;;) {
@@ -152,9 +165,7 @@ bool THttpClient::Request(const std::string& method, const std::string& url, TSt
         body.WriteBuffer(buffer.data(), static_cast<int32_t>(n));
         received += n;
     }
-    DWORD announced = 0;
-    if (QueryNumber(request.get(), HTTP_QUERY_CONTENT_LENGTH, announced) && method != "HEAD" &&
-        received != announced) {
+    if (hasLength && method != "HEAD" && received != announced) {
         FErrorText = "The answer ended after " + IntToStr(received) + " of " + IntToStr(announced) + " bytes";
         return false;
     }

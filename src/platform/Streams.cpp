@@ -76,6 +76,22 @@ void TMemoryStream::Clear() {
     FPosition = 0;
 }
 
+void TMemoryStream::Release() {
+    std::vector<uint8_t>().swap(FData);
+    FPosition = 0;
+}
+
+void TMemoryStream::Reserve(int64_t newSize) {
+    if (newSize > 0) FData.reserve(static_cast<size_t>(newSize));
+}
+
+void TMemoryStream::TakeFrom(TMemoryStream& other) {
+    if (&other == this) return;
+    FData = std::move(other.FData);
+    FPosition = 0;
+    other.Release();
+}
+
 void TMemoryStream::LoadFromStream(TStream& source) {
     source.SetPosition(0);
     const int64_t size = source.GetSize();

@@ -45,6 +45,14 @@ public:
     void SetSize(int64_t newSize) override;
 
     void Clear();
+    // Clear, and the memory goes back too.
+    void Release();
+    // Room for newSize bytes without another allocation; the size stays.
+    void Reserve(int64_t newSize);
+    int64_t Capacity() const { return static_cast<int64_t>(FData.capacity()); }
+    // Takes over other's bytes without copying them, at position 0; other
+    // is left empty.
+    void TakeFrom(TMemoryStream& other);
     void LoadFromStream(TStream& source);
     void SaveToStream(TStream& target);
     uint8_t* Memory() { return FData.data(); }

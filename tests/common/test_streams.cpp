@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 TEST(MemoryStream, WritesReadsAndSeeks) {
     TMemoryStream s;
@@ -48,3 +49,28 @@ TEST(ResourceStream, ReadsACarriedResourceAndRefusesMissingOnes) {
     EXPECT_FALSE(ResourceExists("MISSING", "TXT"));
     EXPECT_THROW(TResourceStream("MISSING", "TXT"), Exception);
 }
+
+namespace {
+
+TEST(MemoryStream, TakeFromMovesTheBytesAndReleaseGivesMemoryBack) {
+    TMemoryStream body, data;
+    body.Reserve(100000);
+    EXPECT_GE(body.Capacity(), 100000);
+    EXPECT_EQ(body.GetSize(), 0);
+    const std::string text(100000, 'p');
+    body.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
+    const uint8_t* bytes = body.Memory();
+
+    data.TakeFrom(body);
+    EXPECT_EQ(data.Memory(), bytes) << "the same memory, not a copy";
+    EXPECT_EQ(data.GetSize(), 100000);
+    EXPECT_EQ(data.GetPosition(), 0);
+    EXPECT_EQ(body.GetSize(), 0);
+    EXPECT_EQ(body.Capacity(), 0);
+
+    data.Release();
+    EXPECT_EQ(data.GetSize(), 0);
+    EXPECT_EQ(data.Capacity(), 0);
+}
+
+}  // namespace

@@ -69,6 +69,17 @@ TEST_F(HttpTransfer, GetDeliversBodyStatusAndConnectionEvents) {
     EXPECT_EQ(Http.ResultCode(), 0);
 }
 
+TEST_F(HttpTransfer, ABodyOfAnnouncedLengthIsSizedOnceAndResetGivesItBack) {
+    ASSERT_TRUE(Http.HttpMethod("GET", Url("/bytes?n=300000"))) << Http.ResultReason();
+    EXPECT_EQ(Http.Document().GetSize(), 300000);
+    EXPECT_EQ(Http.Document().Capacity(), 300000) << "room for the announced length, not a doubled buffer";
+    Http.Reset();
+    EXPECT_EQ(Http.Document().Capacity(), 0);
+    // Without an announced length the body still arrives whole.
+    ASSERT_TRUE(Http.HttpMethod("GET", Url("/chunked?n=100000"))) << Http.ResultReason();
+    EXPECT_EQ(Http.Document().GetSize(), 100000);
+}
+
 TEST_F(HttpTransfer, AnyCompleteResponseCountsWithItsStatus) {
     const struct {
         std::string Path;

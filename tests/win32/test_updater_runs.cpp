@@ -145,6 +145,13 @@ TEST_F(UpdaterRuns, DownloadProgressRisesTo100ForLargePackages) {
         between += bar[i] > 0 && bar[i] < 100;
     }
     EXPECT_GE(between, 3) << "percentages while the bytes arrive";
+
+    // One copy: the body, sized once from its length, became the package's data.
+    auto* data = dynamic_cast<TMemoryStream*>(updater->FindPackage(5100)->Data.get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetSize(), size);
+    EXPECT_EQ(data->Capacity(), size);
+    EXPECT_EQ(updater->Http->Document().Capacity(), 0);
 }
 
 TEST_F(UpdaterRuns, NoPercentagesWithoutAKnownSize) {

@@ -94,6 +94,66 @@ bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length
     return true;
 }
 
+TDecipherStream::TDecipherStream(TStream& container, std::shared_ptr<TAES128> aes, int64_t offset,
+                                 int64_t length)
+    : FContainer(container), FAES(std::move(aes)), FOffset(offset), FBlocks(length / 16) {
+    if (FBlocks < 1 || offset < 0 || offset + FBlocks * 16 > container.GetSize()) FormatError();
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&container)) FMemory = memory->Memory();
+    else if (auto* resource = dynamic_cast<TResourceStream*>(&container)) FMemory = resource->Memory();
+    // The last block: its length byte, and the writer's zero bytes after its data.
+    uint8_t last[16];
+    DecipherBlocks(FBlocks - 1, 1, last);
+    FValid = last[15] <= 15 && std::all_of(last + last[15], last + 15, [](uint8_t b) { return b == 0; });
+    FSize = (FBlocks - 1) * 16 + (FValid ? last[15] : 0);
+}
+
+void TDecipherStream::DecipherBlocks(int64_t first, int64_t count, uint8_t* out) {
+    const int64_t at = FOffset + first * 16;
+    if (FMemory) {
+        FAES->Decipher(FMemory + at, out, static_cast<size_t>(count));
+        return;
+    }
+    FContainer.SetPosition(at);
+    if (FContainer.Read(out, static_cast<int32_t>(count * 16)) != count * 16) FormatError();
+    FAES->Decipher(out, out, static_cast<size_t>(count));
+}
+
+int32_t TDecipherStream::Read(void* buffer, int32_t count) {
+    if (count <= 0 || FPosition >= FSize) return 0;
+    const auto n = static_cast<int32_t>(std::min<int64_t>(count, FSize - FPosition));
+    auto* out = static_cast<uint8_t*>(buffer);
+    int32_t done = 0;
+    while (done < n) {
+        const int64_t block = FPosition / 16, within = FPosition % 16;
+        // Whole blocks before the last one go straight into the buffer.
+        const int64_t whole = within == 0 ? std::min<int64_t>((n - done) / 16, FBlocks - 1 - block) : 0;
+        if (whole > 0) {
+            DecipherBlocks(block, whole, out + done);
+            done += static_cast<int32_t>(whole * 16);
+            FPosition += whole * 16;
+            continue;
+        }
+        uint8_t plain[16];
+        DecipherBlocks(block, 1, plain);
+        const int64_t inBlock = std::min<int64_t>(16, FSize - block * 16);
+        const auto take = static_cast<int32_t>(std::min<int64_t>(inBlock - within, n - done));
+        std::memcpy(out + done, plain + within, static_cast<size_t>(take));
+        done += take;
+        FPosition += take;
+    }
+    return n;
+}
+
+int32_t TDecipherStream::Write(const void*, int32_t) { throw EWriteError("deciphered files cannot be written"); }
+
+int64_t TDecipherStream::Seek(int64_t offset, TSeekOrigin origin) {
+    int64_t base = 0;
+    if (origin == TSeekOrigin::soCurrent) base = FPosition;
+    else if (origin == TSeekOrigin::soEnd) base = FSize;
+    FPosition = std::max<int64_t>(0, base + offset);
+    return FPosition;
+}
+
 std::string NormaliseKeyName(const std::string& name) { return Trim(AnsiUpperCase(name)); }
 
 // ---- keys
@@ -299,11 +359,12 @@ std::unique_ptr<TBinaryFileList> ReadBinaryFileList(TStream& stream, const TAESK
     std::erase_if(pieces, [](const TPiece& p) { return p.Length <= 0; });
     CheckDisjoint(std::move(pieces));
 
+    // One key schedule for every file; each file is deciphered when it is read.
+    auto shared = std::make_shared<TAES128>(key);
     for (uint32_t i = 0; i < header.FileCount; ++i) {
         const uint8_t* entry = directory.Memory() + int64_t(i) * kFileEntrySize;
-        auto data = std::make_unique<TMemoryStream>();
-        if (!DecipherPiece(aes, stream, GetU32(entry + 256), GetU32(entry + 268), *data))
-            throw ELoadPWError("encryption error");
+        auto data = std::make_unique<TDecipherStream>(stream, shared, GetU32(entry + 256), GetU32(entry + 268));
+        if (!data->Valid()) throw ELoadPWError("encryption error");
         list->Add(std::make_unique<TBinaryFileKey>(FieldName(entry, kFileNameSize), std::move(data),
                                                    static_cast<int32_t>(GetU32(entry + 260))));
     }

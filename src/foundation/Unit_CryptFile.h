@@ -50,6 +50,37 @@ std::vector<uint8_t> EncipherPiece(TAES128& aes, const uint8_t* plain, size_t si
 bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length,
                    TMemoryStream& target);
 
+// The plain bytes of one enciphered piece, deciphered as they are read,
+// straight into the reader's buffer: the container stays the only copy of the
+// data in memory. Read-only; the container stream must outlive it, and its
+// position is moved by every read.
+class TDecipherStream : public TStream {
+public:
+    // Raises ECipherError "Invalid file format" when the piece does not lie
+    // inside the container. The plain length comes from the last block;
+    // Valid() is false when its length byte is above 15 or the bytes after
+    // its data are not the writer's zero padding.
+    TDecipherStream(TStream& container, std::shared_ptr<TAES128> aes, int64_t offset, int64_t length);
+
+    bool Valid() const { return FValid; }
+    int32_t Read(void* buffer, int32_t count) override;
+    int32_t Write(const void* buffer, int32_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t GetSize() override { return FSize; }
+
+private:
+    // Deciphers count whole blocks from block index first into out.
+    void DecipherBlocks(int64_t first, int64_t count, uint8_t* out);
+
+    TStream& FContainer;
+    const uint8_t* FMemory = nullptr;  // the container's bytes, when it is held in memory
+    std::shared_ptr<TAES128> FAES;
+    int64_t FOffset, FBlocks;
+    int64_t FSize = 0;
+    int64_t FPosition = 0;
+    bool FValid = false;
+};
+
 // Key names are compared upper-cased (user's code page) and trimmed of codes
 // up to 32 at both ends.
 std::string NormaliseKeyName(const std::string& name);
@@ -174,8 +205,10 @@ private:
     std::vector<std::unique_ptr<TBinaryFileKey>> FItems;
 };
 
-// Reads and deciphers every binary file of a container (the stream at
-// position 0) with the 16-byte key. Raises ELoadPWError on a damaged
+// Reads every binary file of a container (the stream at position 0) with the
+// 16-byte key; each file's stream deciphers its bytes as they are read
+// (TDecipherStream), so the caller keeps the container stream alive while
+// the list is used. Raises ELoadPWError on a damaged
 // directory, and on entries that lie outside the stream or overlap each other
 // or the header, key section, directory or extra block, so that the files
 // never take more memory than the stream holds.

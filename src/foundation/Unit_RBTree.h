@@ -79,8 +79,8 @@ public:
                 if (BlockCount == static_cast<int32_t>(Blocks.size()))
                     Blocks.resize(Blocks.size() + BlockGrowth);
                 TBlock& block = Blocks[BlockCount];
-                block.Memory = std::allocator<TNode>().allocate(NodesPerBlock);
-                block.NodeCount = NodesPerBlock;
+                block.NodeCount = NextBlockNodes();
+                block.Memory = std::allocator<TNode>().allocate(block.NodeCount);
                 ++BlockCount;
                 Current = block.Memory;
                 RemainingInBlock = block.NodeCount;
@@ -105,6 +105,10 @@ public:
     TNodeHeapState State() const { return {BlockCount, SpareCount, FreeCount, RemainingInBlock}; }
 
 protected:
+    // The node count of the next new block: NodesPerBlock unless an instance
+    // heap chooses otherwise.
+    virtual int32_t NextBlockNodes() const { return NodesPerBlock; }
+
     const int32_t NodesPerBlock = 256;
     const int32_t BlockGrowth = 32;
     const int32_t FreeListGrowth = 85;

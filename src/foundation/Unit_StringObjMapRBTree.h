@@ -4,12 +4,22 @@
 
 #include "foundation/Unit_RBTreeMap.h"
 
+#include <algorithm>
+
 struct TStringObjMap {
     std::string Key;
     TObject* Value = nullptr;
 };
 
-class TStringObjMapRBTNodeHeap : public TRBTreeNodeHeap<TRBTreeNode<TStringObjMap>> {};
+// Most of these maps are the child index of one key of a data file, with a
+// handful of entries, and a file holds thousands of keys: blocks start at 4
+// nodes and double up to NodesPerBlock.
+class TStringObjMapRBTNodeHeap : public TRBTreeNodeHeap<TRBTreeNode<TStringObjMap>> {
+protected:
+    int32_t NextBlockNodes() const override {
+        return BlockCount >= 6 ? NodesPerBlock : std::min(NodesPerBlock, 4 << BlockCount);
+    }
+};
 
 class TStringObjMapRBTree : public TStringKeyedRBTree<TStringObjMap, TStringObjMapRBTNodeHeap> {
 public:

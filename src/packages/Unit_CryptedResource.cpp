@@ -98,20 +98,15 @@ void CheckFileChecksum(TDataKey& fileKey, TBinaryFileKey& file, bool required, c
     }
     std::string expected;
     fileKey.GetString("sha256", expected);
+    // In pieces that stay in the cache: the file is deciphered as it is read.
     TStream& stream = *file.Stream;
-    TMemoryStream* memory = dynamic_cast<TMemoryStream*>(&stream);
-    std::vector<uint8_t> copy;
-    const uint8_t* data = nullptr;
-    size_t size = static_cast<size_t>(stream.GetSize());
-    if (memory) {
-        data = memory->Memory();
-    } else {
-        copy.resize(size);
-        stream.SetPosition(0);
-        stream.ReadBuffer(copy.data(), static_cast<int32_t>(size));
-        data = copy.data();
-    }
-    const TSHA256Digest digest = SHA256Digest(data, size);
+    TSHA256 sum;
+    std::vector<uint8_t> piece(65536);
+    stream.SetPosition(0);
+    for (int32_t n; (n = stream.Read(piece.data(), static_cast<int32_t>(piece.size()))) > 0;)
+        sum.Update(piece.data(), static_cast<size_t>(n));
+    stream.SetPosition(0);
+    const TSHA256Digest digest = sum.Final();
     if (LowerCase(expected) != BytesToHex(digest.data(), digest.size())) throw Exception(failure);
 }
 

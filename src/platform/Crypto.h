@@ -23,6 +23,23 @@ TMD5Digest MD5Digest(const void* data, size_t size);
 TMD5Digest MD5Digest(const std::string& text);
 TSHA256Digest SHA256Digest(const void* data, size_t size);
 
+// SHA-256 over bytes that arrive in pieces.
+class TSHA256 {
+public:
+    TSHA256();
+    ~TSHA256();
+    TSHA256(const TSHA256&) = delete;
+    TSHA256& operator=(const TSHA256&) = delete;
+
+    void Update(const void* data, size_t size);
+    // The digest of everything given; the object is then used up.
+    TSHA256Digest Final();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;
+};
+
 // Who computes AES: the crypto library, or the processor's AES instructions
 // through our own bulk path.
 enum class TAESEngine { Library, Processor };

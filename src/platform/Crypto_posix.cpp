@@ -41,6 +41,30 @@ TSHA256Digest SHA256Digest(const void* data, size_t size) {
     return Digest<TSHA256Digest>(EVP_sha256(), data, size);
 }
 
+struct TSHA256::TState {
+    EVP_MD_CTX* Context = EVP_MD_CTX_new();
+    ~TState() { EVP_MD_CTX_free(Context); }
+};
+
+TSHA256::TSHA256() : FState(std::make_unique<TState>()) {
+    if (!FState->Context || EVP_DigestInit_ex(FState->Context, EVP_sha256(), nullptr) != 1)
+        throw Exception("digest failed");
+}
+
+TSHA256::~TSHA256() = default;
+
+void TSHA256::Update(const void* data, size_t size) {
+    if (size > 0 && EVP_DigestUpdate(FState->Context, data, size) != 1) throw Exception("digest failed");
+}
+
+TSHA256Digest TSHA256::Final() {
+    TSHA256Digest digest{};
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(FState->Context, digest.data(), &length) != 1 || length != digest.size())
+        throw Exception("digest failed");
+    return digest;
+}
+
 // OpenSSL's ECB already works on many blocks at once with the processor's help.
 TAESEngine DefaultAESEngine() { return TAESEngine::Library; }
 

@@ -53,6 +53,32 @@ TSHA256Digest SHA256Digest(const void* data, size_t size) {
     return digest;
 }
 
+struct TSHA256::TState {
+    gcry_md_hd_t Handle = nullptr;
+    ~TState() {
+        if (Handle) gcry_md_close(Handle);
+    }
+};
+
+TSHA256::TSHA256() : FState(std::make_unique<TState>()) {
+    EnsureInitialised();
+    Check(gcry_md_open(&FState->Handle, GCRY_MD_SHA256, 0), "digest");
+}
+
+TSHA256::~TSHA256() = default;
+
+void TSHA256::Update(const void* data, size_t size) {
+    if (size > 0) gcry_md_write(FState->Handle, data, size);
+}
+
+TSHA256Digest TSHA256::Final() {
+    TSHA256Digest digest{};
+    const unsigned char* value = gcry_md_read(FState->Handle, GCRY_MD_SHA256);
+    if (!value) throw Exception("digest failed");
+    std::copy(value, value + digest.size(), digest.begin());
+    return digest;
+}
+
 // libgcrypt's ECB goes block by block; the processor's path is several
 // times faster where it exists (measured under Wine).
 TAESEngine DefaultAESEngine() { return AesNiAvailable() ? TAESEngine::Processor : TAESEngine::Library; }

@@ -70,9 +70,17 @@ int Decipher(const std::vector<std::string>& args) {
     Load(args.at(0), package);
     const TAESKey key = DataFileKey(PassPhrase());
     int32_t files = 0;
+    // The file list, then every file read through as unpacking reads it.
+    std::vector<uint8_t> piece(65536);
     const double seconds = Seconds([&] {
         package.SetPosition(0);
-        files = ReadBinaryFileList(package, key)->Count();
+        auto list = ReadBinaryFileList(package, key);
+        files = list->Count();
+        for (int32_t i = 0; i < files; ++i) {
+            TStream& file = *list->GetItem(i).Stream;
+            file.SetPosition(0);
+            while (file.Read(piece.data(), static_cast<int32_t>(piece.size())) > 0) {}
+        }
     });
     std::printf("seconds %.4f\nbytes %lld\nfiles %d\n", seconds, static_cast<long long>(package.GetSize()), files);
     return 0;

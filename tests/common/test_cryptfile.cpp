@@ -1,9 +1,12 @@
 // The "tGDF" data file: the length rule, the key tree and its names, the
 // binary-file list and every failure of the reader.
 #include "ContainerFixtures.h"
+#include "TempDirectory.h"
 #include "Unit_DataFileWriter.h"
 #include "foundation/Unit_CryptFile.h"
+#include "foundation/Unit_UniCode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <tuple>
@@ -314,11 +317,65 @@ TEST(CryptFile, BinaryFilesReadInDirectoryOrder) {
     auto list = ReadBinaryFileList(*stream, DataFileKey(kPass));
     ASSERT_EQ(list->Count(), 2);
     EXPECT_EQ(list->GetItem(0).Name, "first");
-    EXPECT_EQ(Text(static_cast<TMemoryStream&>(*list->GetItem(0).Stream)), "one");
+    TMemoryStream first;
+    first.CopyFrom(*list->GetItem(0).Stream, 0);
+    EXPECT_EQ(Text(first), "one");
     EXPECT_TRUE(list->GetItem(0).OwnsStream());
     EXPECT_EQ(list->GetItem(1).Name, std::string(256, 'n'));
     EXPECT_EQ(list->GetItem(1).Stream->GetSize(), 32);
     EXPECT_EQ(list->GetItem(1).Size, 99);  // as recorded, not compared
+}
+
+// What a file's stream reads, in pieces of the given sizes from the start.
+std::string ReadInPieces(TStream& stream, std::initializer_list<int32_t> pieces) {
+    std::string text;
+    stream.SetPosition(0);
+    for (size_t i = 0;; ++i) {
+        const int32_t want = *(pieces.begin() + std::min(i, pieces.size() - 1));
+        std::string piece(static_cast<size_t>(want), '\0');
+        const int32_t n = stream.Read(piece.data(), want);
+        text.append(piece, 0, static_cast<size_t>(n));
+        if (n == 0) return text;
+    }
+}
+
+TEST(CryptFile, FileStreamsDecipherWhatIsReadInAnyPieces) {
+    // Lengths around the block size and a larger one; the container held in
+    // memory and behind a stream that is not.
+    for (size_t length : {0, 1, 15, 16, 17, 31, 32, 33, 1000}) {
+        std::string plain(length, '\0');
+        for (size_t i = 0; i < length; ++i) plain[i] = static_cast<char>('a' + i * 7 % 26);
+        TDataFileWriter writer;
+        writer.Files.push_back({"f", Bytes(plain), static_cast<int32_t>(length)});
+        auto memory = Save(writer);
+        auto list = ReadBinaryFileList(*memory, DataFileKey(kPass));
+        TStream& stream = *list->GetItem(0).Stream;
+        EXPECT_EQ(stream.GetSize(), int64_t(length));
+        for (auto pieces : {std::initializer_list<int32_t>{65536}, {16}, {1}, {5, 16, 3, 32}, {7}})
+            EXPECT_EQ(ReadInPieces(stream, pieces), plain) << length << " bytes";
+        if (length > 20) {
+            stream.SetPosition(length - 19);
+            char tail[40];
+            ASSERT_EQ(stream.Read(tail, 40), 19);
+            EXPECT_EQ(std::string(tail, 19), plain.substr(length - 19));
+        }
+    }
+}
+
+TEST(CryptFile, FileStreamsWorkOverAContainerNotHeldInMemory) {
+    TDataFileWriter writer;
+    writer.Files.push_back({"f", Bytes(std::string(100, 'x') + "end"), 103});
+    auto memory = Save(writer);
+    TTempDirectory dir;
+    const std::string path = dir.Path() + "container.dat";
+    {
+        TUniCodeFileStream file(path, fmCreate);
+        memory->SaveToStream(file);
+    }
+    TUniCodeFileStream file(path, fmOpenRead);
+    auto list = ReadBinaryFileList(file, DataFileKey(kPass));
+    EXPECT_EQ(ReadInPieces(*list->GetItem(0).Stream, {10, 64}), std::string(100, 'x') + "end");
+    EXPECT_THROW(list->GetItem(0).Stream->WriteBuffer("z", 1), EWriteError);
 }
 
 TEST(CryptFile, DamagedBinaryFilesRaiseLoadPWError) {
@@ -335,6 +392,14 @@ TEST(CryptFile, DamagedBinaryFilesRaiseLoadPWError) {
              block[15] = 200;
              TAES128(key).Encipher(block, block, 1);
              std::memcpy(s.Memory() + U32At(s, 12), block, 16);  // file 0 follows the key section
+         },
+         "encryption error"},
+        {"padding of a file",
+         [&](TMemoryStream& s) {
+             uint8_t block[16] = {'d', 'a', 't', 'a', 0, 0, 1};
+             block[15] = 4;
+             TAES128(key).Encipher(block, block, 1);
+             std::memcpy(s.Memory() + U32At(s, 12), block, 16);
          },
          "encryption error"},
     };

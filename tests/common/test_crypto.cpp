@@ -35,8 +35,14 @@ TEST(Crypto, SHA256MatchesKnownAnswers) {
         {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
     };
-    for (const auto& [text, digest] : cases)
-        EXPECT_EQ(Hex(SHA256Digest(text, std::char_traits<char>::length(text))), digest) << text;
+    for (const auto& [text, digest] : cases) {
+        const size_t length = std::char_traits<char>::length(text);
+        EXPECT_EQ(Hex(SHA256Digest(text, length)), digest) << text;
+        // The same in pieces of 1, 2, 3 ... bytes.
+        TSHA256 pieces;
+        for (size_t at = 0, n = 1; at < length; at += n, ++n) pieces.Update(text + at, std::min(n, length - at));
+        EXPECT_EQ(Hex(pieces.Final()), digest) << text << " in pieces";
+    }
 }
 
 TAESKey Key(const std::string& hex) {

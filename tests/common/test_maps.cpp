@@ -182,6 +182,22 @@ TEST(OrderedMaps, FreeObjectsFreesValuesAndKeepsKeys) {
     }
 }
 
+TEST(OrderedMaps, ObjectMapHeapStartsWithSmallBlocks) {
+    // A key's child index of a few entries takes a few nodes, not 256.
+    const std::pair<int, std::vector<int32_t>> cases[] = {
+        {1, {4}}, {4, {4}}, {5, {4, 8}}, {60, {4, 8, 16, 32}}, {1000, {4, 8, 16, 32, 64, 128, 256, 256, 256}}};
+    for (const auto& [items, blocks] : cases) {
+        TStringObjMapRBTree map;
+        for (int i = 0; i < items; ++i) map.Add("k" + std::to_string(i), nullptr);
+        const auto state = map.NodeHeap()->State();
+        int32_t total = 0;
+        for (int32_t b : blocks) total += b;
+        EXPECT_EQ(state.BlockCount, int32_t(blocks.size())) << items;
+        EXPECT_EQ(state.RemainingInBlock, total - items) << items;
+        EXPECT_EQ(map.Count(), items);
+    }
+}
+
 TEST(OrderedMaps, NodeHeapReusesReleasedNodesAndBlocks) {
     TIntObjectMap map;
     const auto* heap = map.NodeHeap();

@@ -45,19 +45,37 @@ std::set<std::string> With(std::set<std::string> options) {
     return options;
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+namespace {
+// Reads a whole file into memory sized once from its length.
+template <typename TTarget>
+void ReadInto(const std::string& path, TTarget&& resize) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw Exception("cannot read " + path);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Exception("cannot read " + path);
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw Exception("cannot read " + path);
+    in.seekg(0);
+    char* data = resize(static_cast<size_t>(size));
+    if (size > 0 && !in.read(data, size)) throw Exception("cannot read " + path);
+}
+}  // namespace
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    ReadInto(path, [&](size_t size) {
+        bytes.resize(size);
+        return reinterpret_cast<char*>(bytes.data());
+    });
     return bytes;
 }
 
 void LoadContainer(const std::string& path, TMemoryStream& stream) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    if (bytes.size() < size_t(TDataFileHeader::kSize) || std::memcmp(bytes.data(), "tGDF", 4) != 0)
+    // The container's one copy in memory is the stream itself.
+    ReadInto(path, [&](size_t size) {
+        stream.SetSize(static_cast<int64_t>(size));
+        return reinterpret_cast<char*>(stream.Memory());
+    });
+    if (stream.GetSize() < TDataFileHeader::kSize || std::memcmp(stream.Memory(), "tGDF", 4) != 0)
         throw Exception("not a container: " + path);
-    stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
     stream.SetPosition(0);
 }
 

@@ -10,6 +10,7 @@ screen when a wait fails."""
 import json
 import os
 import re
+import select
 import shutil
 import subprocess
 import time
@@ -27,6 +28,52 @@ TITLE = re.compile(r"^vorlume (Installer|installation)$")
 
 class Failure(Exception):
     pass
+
+
+class Probe:
+    """One vorlume-e2e-probe.exe for a whole scenario, answering request after
+    request on its standard input (started on the first, again after Wine
+    was ended)."""
+
+    def __init__(self, env):
+        self.env, self.process, self.pending = env, None, b""
+
+    def ask(self, *args, timeout=30):
+        """The probe's lines for one request, and its exit code."""
+        if self.process is None or self.process.poll() is not None:
+            self.process = subprocess.Popen(["wine", PROBE, "serve"], env=self.env, stdin=subprocess.PIPE,
+                                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            self.pending = b""
+        self.process.stdin.write(("\t".join(args) + "\n").encode("utf-8"))
+        self.process.stdin.flush()
+        lines, end = [], time.monotonic() + timeout
+        while True:
+            while b"\n" in self.pending:
+                raw, self.pending = self.pending.split(b"\n", 1)
+                line = raw.decode("utf-8", errors="replace").rstrip("\r")
+                if re.fullmatch(r"\.-?\d+", line):
+                    return lines, int(line[1:])
+                lines.append(line)
+            left = end - time.monotonic()
+            if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
+                self.close()
+                raise Failure("the probe did not answer %s within %ds" % (" ".join(args), timeout))
+            chunk = os.read(self.process.stdout.fileno(), 65536)
+            if not chunk:
+                self.close()
+                raise Failure("the probe ended while answering %s" % " ".join(args))
+            self.pending += chunk
+
+    def close(self):
+        if self.process is None:
+            return
+        try:
+            self.process.stdin.close()
+            self.process.wait(10)
+        except (OSError, subprocess.TimeoutExpired):
+            self.process.kill()
+            self.process.wait()
+        self.process = None
 
 
 def english_texts():
@@ -83,6 +130,7 @@ class Wizard:
         self.hwnd = None
         self.title = None
         self.shot_count = 0
+        self.probe = Probe(self.env)
         os.makedirs(shots, exist_ok=True)
 
     # -- processes ---------------------------------------------------------
@@ -137,6 +185,7 @@ class Wizard:
         subprocess.run(["wineserver", "-p"], env=self.env, stderr=subprocess.DEVNULL)
 
     def stop(self):
+        self.probe.close()  # before anything waits for the prefix's processes to end
         if self.app and self.app.poll() is None:
             subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
             try:
@@ -175,8 +224,15 @@ class Wizard:
 
     # -- what the window shows -----------------------------------------------
     def _probe(self, *args):
-        out = subprocess.run(["wine", PROBE, *args], env=self.env, capture_output=True, timeout=30)
-        return [json.loads(line) for line in out.stdout.decode("utf-8").splitlines() if line.startswith("{")]
+        lines, _ = self.probe.ask(*args)
+        return [json.loads(line) for line in lines if line.startswith("{")]
+
+    def probe_output(self, *args, timeout=30):
+        """A probe request's text; raises when it fails."""
+        lines, rc = self.probe.ask(*args, timeout=timeout)
+        if rc != 0:
+            raise Failure("vorlume-e2e-probe %s: exit %d" % (" ".join(args), rc))
+        return "\n".join(lines)
 
     def windows(self, top=None):
         """The wizard's windows (or those below another top-level window)."""

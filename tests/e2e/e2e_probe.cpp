@@ -8,6 +8,10 @@
 //   vorlume-e2e-probe run COMMAND     starts a command line as it is, as the
 //                                     shell does with a registered command,
 //                                     and waits for it; exits with its code
+//   vorlume-e2e-probe serve           one of the above per line of input
+//                                     ("command<TAB>argument"), each answered
+//                                     with its lines, then "." and its exit
+//                                     code: one process for a whole scenario
 // It reads only what the window system and the shell show any program; the
 // wizard knows nothing of it.
 #include <windows.h>
@@ -191,14 +195,34 @@ int Run(const char* command) {
     return static_cast<int>(code);
 }
 
+int Command(const std::string& command, const char* argument) {
+    if (command == "windows" && argument) return Windows(argument);
+    if (command == "link" && argument) return Link(argument);
+    if (command == "toplevels" && !argument) return EnumWindows(PrintTopLevel, 0) ? 0 : 1;
+    if (command == "folder" && argument) return ShellFolder(argument);
+    if (command == "run" && argument) return Run(argument);
+    std::fprintf(stderr, "usage: vorlume-e2e-probe windows TITLE|#HWND | toplevels | link FILE.lnk | folder CSIDL | run COMMAND | serve\n");
+    return 2;
+}
+
+int Serve() {
+    static char line[65536];
+    while (std::fgets(line, sizeof line, stdin)) {
+        std::string request(line);
+        while (!request.empty() && (request.back() == '\n' || request.back() == '\r')) request.pop_back();
+        const size_t tab = request.find('\t');
+        const std::string command = request.substr(0, tab);
+        const std::string argument = tab == std::string::npos ? std::string() : request.substr(tab + 1);
+        const int rc = Command(command, tab == std::string::npos ? nullptr : argument.c_str());
+        std::printf(".%d\n", rc);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "windows") return Windows(argv[2]);
-    if (argc == 3 && std::string(argv[1]) == "link") return Link(argv[2]);
-    if (argc == 2 && std::string(argv[1]) == "toplevels") return EnumWindows(PrintTopLevel, 0) ? 0 : 1;
-    if (argc == 3 && std::string(argv[1]) == "folder") return ShellFolder(argv[2]);
-    if (argc == 3 && std::string(argv[1]) == "run") return Run(argv[2]);
-    std::fprintf(stderr, "usage: vorlume-e2e-probe windows TITLE|#HWND | toplevels | link FILE.lnk | folder CSIDL | run COMMAND\n");
-    return 2;
+    if (argc == 2 && std::string(argv[1]) == "serve") return Serve();
+    return Command(argc > 1 ? argv[1] : "", argc == 3 ? argv[2] : nullptr);
 }

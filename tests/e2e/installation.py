@@ -9,7 +9,7 @@ import re
 import subprocess
 import xml.etree.ElementTree as ET
 
-from driver import PROBE, ROOT, Failure
+from driver import ROOT, Failure
 
 # The win32 build whose program, packages and language container are checked
 # (VORLUME_E2E_BUILD names another one).
@@ -63,7 +63,7 @@ class Installation:
         return os.path.join(self.prefix, "drive_c", *[p for p in path[3:].split("\\") if p])
 
     def folder(self, csidl):
-        out = self.w.wine(PROBE, "folder", str(csidl)).strip()
+        out = self.w.probe_output("folder", str(csidl)).strip()
         expect(out, "the shell has no folder %d" % csidl)
         return out
 
@@ -140,7 +140,7 @@ class Installation:
 
     def link(self, lnk):
         import json
-        return json.loads(self.w.wine(PROBE, "link", lnk))
+        return json.loads(self.w.probe_output("link", lnk))
 
     def expect_link(self, lnk, target):
         expect(os.path.isfile(self.unix(lnk)), "shortcut %s is missing" % lnk)
@@ -241,7 +241,7 @@ class Installation:
             self.w.wine("start", "/wait", target)
             return
         command = self.values("HKCU\\Software\\Classes\\%s\\shell\\open\\command" % key)[""][1]
-        self.w.wine(PROBE, "run", command.replace("%1", target).replace("%l", target))
+        self.w.probe_output("run", command.replace("%1", target).replace("%l", target), timeout=60)
 
     def expect_shell_opens(self, directory, per_user):
         """Opening a project file and a vorlume: link starts the installed

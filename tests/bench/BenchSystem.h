@@ -8,8 +8,8 @@
 uint64_t PeakMemoryBytes();
 // The process's resident memory now, in bytes.
 uint64_t CurrentMemoryBytes();
-// The largest free block and all free space of the address space, in bytes;
-// zero where the system does not say.
+// The largest block and all the address space the process can still
+// reserve, in bytes; zero where the system does not say.
 struct TAddressSpace {
     uint64_t LargestFree = 0;
     uint64_t TotalFree = 0;

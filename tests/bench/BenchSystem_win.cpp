@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <vector>
+
 namespace {
 PROCESS_MEMORY_COUNTERS Counters() {
     PROCESS_MEMORY_COUNTERS counters{};
@@ -16,19 +18,29 @@ PROCESS_MEMORY_COUNTERS Counters() {
 uint64_t PeakMemoryBytes() { return Counters().PeakWorkingSetSize; }
 uint64_t CurrentMemoryBytes() { return Counters().WorkingSetSize; }
 
+// What the process can actually reserve: the largest single block (found
+// by halving) and, reserving greedily from 1 GiB down to 1 MiB, all of it.
 TAddressSpace FreeAddressSpace() {
     TAddressSpace space;
-    SYSTEM_INFO info{};
-    GetSystemInfo(&info);
-    auto* address = static_cast<uint8_t*>(info.lpMinimumApplicationAddress);
-    MEMORY_BASIC_INFORMATION region{};
-    while (address < info.lpMaximumApplicationAddress &&
-           VirtualQuery(address, &region, sizeof region) == sizeof region) {
-        if (region.State == MEM_FREE) {
-            space.TotalFree += region.RegionSize;
-            if (region.RegionSize > space.LargestFree) space.LargestFree = region.RegionSize;
+    uint64_t low = 0, high = uint64_t(4) << 30;
+    while (high - low > (uint64_t(1) << 20)) {
+        const uint64_t mid = (low + high) / 2;
+        void* block = VirtualAlloc(nullptr, static_cast<SIZE_T>(mid), MEM_RESERVE, PAGE_NOACCESS);
+        if (block) {
+            VirtualFree(block, 0, MEM_RELEASE);
+            low = mid;
+        } else {
+            high = mid;
         }
-        address = static_cast<uint8_t*>(region.BaseAddress) + region.RegionSize;
     }
+    space.LargestFree = low;
+    std::vector<void*> reserved;
+    for (uint64_t size = uint64_t(1) << 30; size >= (uint64_t(1) << 20); size /= 2) {
+        while (void* block = VirtualAlloc(nullptr, static_cast<SIZE_T>(size), MEM_RESERVE, PAGE_NOACCESS)) {
+            reserved.push_back(block);
+            space.TotalFree += size;
+        }
+    }
+    for (void* block : reserved) VirtualFree(block, 0, MEM_RELEASE);
     return space;
 }

@@ -167,7 +167,8 @@ def measure(bench, args):
             win32_times.append(win32["seconds"])
             win32_peaks.append(win32["peak"] - win32["baseline"])
         line("win32 unpack under Wine vs gzip -dc (speed)", f"gzip -dc {gunzip:.2f} s",
-             f"win32 {median(win32_times):.2f} s", gunzip / median(win32_times), ">= 0.6")
+             f"win32 {median(win32_times):.2f} s (check {win32['check']:.2f})", gunzip / median(win32_times),
+             ">= 0.6")
 
     # Growth: seconds per MiB at the largest size over that at the smallest.
     sizes = [int(s) for s in args.growth.split(",") if s]
@@ -217,7 +218,9 @@ def measure(bench, args):
     if bench.exe:
         space = bench.wine("address")
         gib = 2**30
-        line("32-bit address space under Wine (largest free)", f"total free {space['total'] / gib:.2f} GiB",
+        # A download is held in one block sized from its length: the largest
+        # block bounds the package a 32-bit program can take in.
+        line("largest package in memory, win32 (reservable)", f"all reservable {space['total'] / gib:.2f} GiB",
              f"largest block {space['largest'] / gib:.2f} GiB", space["largest"] / (1.5 * gib),
              ">= 1 (1.5 GiB in one block)")
 

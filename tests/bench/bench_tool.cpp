@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,11 @@ int Unpack(const std::vector<std::string>& args) {
     TMemoryStream package;
     Load(args.at(0), package);
     std::vector<std::string> installed;
-    const double seconds = Seconds([&] {
-        TVorlumePackageFile file(package, keys);
-        file.ExtractTo(args.at(1), nullptr, installed);
-    });
+    std::unique_ptr<TVorlumePackageFile> file;
+    const double check = Seconds([&] { file = std::make_unique<TVorlumePackageFile>(package, keys); });
+    const double write = Seconds([&] { file->ExtractTo(args.at(1), nullptr, installed); });
+    const double seconds = check + write;
+    std::printf("check %.4f\nwrite %.4f\n", check, write);
     std::printf("seconds %.4f\nfiles %zu\npackage %lld\npeak %llu\nbaseline %llu\n", seconds, installed.size(),
                 static_cast<long long>(package.GetSize()), static_cast<unsigned long long>(PeakMemoryBytes()),
                 static_cast<unsigned long long>(baseline));

@@ -33,6 +33,20 @@ void FileClose(THandle handle);
 bool CreateSingleDirectory(const std::string& path);
 
 bool DirectoryExists(const std::string& path);
+// True when a file (not a directory) of that name exists.
+bool FileExists(const std::string& path);
+
+// Renames a file or an empty directory within its volume; fails when the new
+// name exists. False when the system refuses (see LastFileError).
+bool RenameFileNoReplace(const std::string& from, const std::string& to);
+// Deletes a file; false when the system refuses.
+bool DeleteFileByName(const std::string& path);
+// Removes a directory that is empty; false otherwise.
+bool RemoveEmptyDirectory(const std::string& path);
+
+// Why the last refused file operation of this thread failed, in words a
+// person can act on ("it is in use by another program", "access is denied").
+std::string LastFileError();
 
 // The system's text for the error of the last failed file call (the calling
 // thread's last error on Windows, errno on POSIX).

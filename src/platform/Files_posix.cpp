@@ -3,6 +3,7 @@
 
 #include "platform/SystemError.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <sys/file.h>
@@ -68,4 +69,30 @@ bool VolumeFreeSpace(const std::string& path, uint64_t& freeBytes, std::string& 
     freeBytes = uint64_t(info.f_bavail) * info.f_frsize;
     volume = path;
     return true;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool RenameFileNoReplace(const std::string& from, const std::string& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+bool DeleteFileByName(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool RemoveEmptyDirectory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+std::string LastFileError() {
+    switch (errno) {
+        case EBUSY: return "it is in use by another program";
+        case EACCES:
+        case EPERM: return "access is denied";
+        case ENOSPC: return "the disk is full";
+        case ENOENT: return "it was not found";
+        case EEXIST: return "the name is taken";
+        case ENOTEMPTY: return "the folder is not empty";
+        default: return LastFileErrorText();
+    }
 }

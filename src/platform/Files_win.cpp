@@ -57,3 +57,28 @@ bool VolumeFreeSpace(const std::string& path, uint64_t& freeBytes, std::string& 
     volume = ExcludeTrailingPathDelimiter(Narrow(root));
     return true;
 }
+
+// FileExists and RemoveEmptyDirectory are defined with the file operations
+// (FileOperations_win.cpp).
+
+bool RenameFileNoReplace(const std::string& from, const std::string& to) {
+    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), 0) != 0;
+}
+
+bool DeleteFileByName(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
+
+std::string LastFileError() {
+    switch (GetLastError()) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return "it is in use by another program";
+        case ERROR_ACCESS_DENIED: return "access is denied";
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return "the disk is full";
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return "it was not found";
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return "the name is taken";
+        case ERROR_DIR_NOT_EMPTY: return "the folder is not empty";
+        default: return LastFileErrorText();
+    }
+}

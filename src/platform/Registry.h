@@ -15,6 +15,16 @@ enum class TRegDataType { rdUnknown, rdString, rdExpandString, rdBinary, rdInteg
 constexpr uint32_t regKeyAllAccess = 0xF003F;
 constexpr uint32_t regKeyRead = 0x20019;
 
+// Told before the registry class creates a key or writes a value, so that
+// the change can be undone later. Paths are full paths below the root,
+// without a leading delimiter.
+class TRegistryObserver {
+public:
+    virtual ~TRegistryObserver() = default;
+    virtual void BeforeCreateKey(TRootKey root, const std::string& path) = 0;
+    virtual void BeforeWriteValue(TRootKey root, const std::string& keyPath, const std::string& name) = 0;
+};
+
 class TRegistry {
 public:
     TRegistry();
@@ -24,6 +34,8 @@ public:
 
     // Rights used when a key is opened or created by OpenKey.
     uint32_t Access = regKeyAllAccess;
+    // Not owned; told of every key creation and value write when set.
+    TRegistryObserver* Observer = nullptr;
 
     TRootKey RootKey() const { return FRootKey; }
     // Closes the current key; later absolute paths start at the new root.
@@ -36,6 +48,8 @@ public:
     bool OpenKeyReadOnly(const std::string& path);
     void CloseKey();
     bool HasCurrentKey() const;
+    // Full path of the current key below the root, without a leading "\".
+    const std::string& CurrentPath() const { return FCurrentPath; }
 
     // Value operations on the current key; "" names the default value.
     bool ValueExists(const std::string& name);
@@ -68,6 +82,8 @@ public:
     void WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
 
 protected:
+    // Tells the observer of a write into the current key.
+    void NotifyWrite(const std::string& name);
     // REG_SZ through the UTF-16 interface; false when the system refuses.
     bool SetUnicodeStringValue(const std::string& name, const std::string& text);
 
@@ -77,4 +93,22 @@ private:
 
     TRootKey FRootKey = TRootKey::CurrentUser;
     std::unique_ptr<TKeys> FKeys;
+    std::string FCurrentPath;
 };
+
+// A value exactly as stored (type and bytes), for putting it back later.
+struct TRegistryValueImage {
+    bool Exists = false;
+    uint32_t Type = 0;
+    std::string Data;
+};
+
+bool RegistryKeyExists(TRootKey root, const std::string& path);
+// The value's image; Exists is false when the key or the value is missing.
+TRegistryValueImage ReadRegistryValueImage(TRootKey root, const std::string& keyPath, const std::string& name);
+// Puts the image back: writes it, or deletes the value when it did not exist.
+// False when the system refuses.
+bool RestoreRegistryValueImage(TRootKey root, const std::string& keyPath, const std::string& name,
+                               const TRegistryValueImage& image);
+// Deletes a key that has neither subkeys nor values; false otherwise.
+bool DeleteEmptyRegistryKey(TRootKey root, const std::string& path);

@@ -66,20 +66,33 @@ void TRegistry::SetRootKey(TRootKey root) {
 
 bool TRegistry::Open(const std::string& path, bool canCreate, uint32_t access) {
     const bool absolute = !path.empty() && path[0] == '\\';
-    const std::string relative = absolute ? path.substr(1) : path;
-    const HKEY base = !absolute && FKeys->Current ? FKeys->Current.get() : RootHandle(FRootKey);
+    std::string relative = absolute ? path.substr(1) : path;
+    while (!relative.empty() && relative.back() == '\\') relative.pop_back();
+    const bool fromCurrent = !absolute && FKeys->Current;
+    const HKEY base = fromCurrent ? FKeys->Current.get() : RootHandle(FRootKey);
+    std::string full = fromCurrent && !FCurrentPath.empty() ? FCurrentPath + "\\" + relative : relative;
+    if (fromCurrent && relative.empty()) full = FCurrentPath;
+    if (canCreate && Observer && !RegistryKeyExists(FRootKey, full)) Observer->BeforeCreateKey(FRootKey, full);
     HKEY opened = nullptr;
     const LONG result = canCreate
         ? RegCreateKeyExA(base, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &opened, nullptr)
         : RegOpenKeyExA(base, relative.c_str(), 0, access, &opened);
     if (result != ERROR_SUCCESS) return false;
     FKeys->Current.reset(opened);
+    FCurrentPath = full;
     return true;
+}
+
+void TRegistry::NotifyWrite(const std::string& name) {
+    if (Observer && FKeys->Current) Observer->BeforeWriteValue(FRootKey, FCurrentPath, name);
 }
 
 bool TRegistry::OpenKey(const std::string& path, bool canCreate) { return Open(path, canCreate, Access); }
 bool TRegistry::OpenKeyReadOnly(const std::string& path) { return Open(path, false, KEY_READ); }
-void TRegistry::CloseKey() { FKeys->Current.reset(); }
+void TRegistry::CloseKey() {
+    FKeys->Current.reset();
+    FCurrentPath.clear();
+}
 bool TRegistry::HasCurrentKey() const { return static_cast<bool>(FKeys->Current); }
 
 bool TRegistry::ValueExists(const std::string& name) { return QueryInfo(FKeys->Current.get(), name).Exists; }
@@ -117,6 +130,7 @@ int32_t TRegistry::ReadBinaryData(const std::string& name, void* buffer, int32_t
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
+    NotifyWrite(name);
     if (RegSetValueExA(FKeys->Current.get(), name.c_str(), 0, REG_SZ,
                        reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
@@ -124,12 +138,14 @@ void TRegistry::WriteString(const std::string& name, const std::string& value) {
 }
 
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {
+    NotifyWrite(name);
     if (RegSetValueExA(FKeys->Current.get(), name.c_str(), 0, REG_DWORD,
                        reinterpret_cast<const BYTE*>(&value), sizeof value) != ERROR_SUCCESS)
         Raise("Failed to set data for value", name);
 }
 
 bool TRegistry::SetUnicodeStringValue(const std::string& name, const std::string& text) {
+    NotifyWrite(name);
     const std::wstring data = Wide(text);  // c_str() adds the zero unit
     return RegSetValueExW(FKeys->Current.get(), Wide(name).c_str(), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(data.c_str()),
@@ -180,4 +196,63 @@ std::vector<std::string> TRegistry::GetValueNames() {
         names.emplace_back(name, length);
     }
     return names;
+}
+
+namespace {
+unique_hkey OpenForImage(TRootKey root, const std::string& path, REGSAM access) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(RootHandle(root), Wide(path).c_str(), 0, access, &key) != ERROR_SUCCESS)
+        return unique_hkey();
+    return unique_hkey(key);
+}
+}  // namespace
+
+bool RegistryKeyExists(TRootKey root, const std::string& path) {
+    return static_cast<bool>(OpenForImage(root, path, KEY_READ));
+}
+
+TRegistryValueImage ReadRegistryValueImage(TRootKey root, const std::string& keyPath, const std::string& name) {
+    TRegistryValueImage image;
+    const unique_hkey key = OpenForImage(root, keyPath, KEY_READ);
+    if (!key) return image;
+    const std::wstring name16 = Wide(name);
+    const LPCWSTR valueName = name16.c_str();
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key.get(), valueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return image;
+    std::string data(size, '\0');
+    if (RegQueryValueExW(key.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
+        ERROR_SUCCESS)
+        throw ERegistryException("Failed to get data for value \"" + name + "\"");
+    data.resize(size);
+    image.Exists = true;
+    image.Type = type;
+    image.Data = std::move(data);
+    return image;
+}
+
+bool RestoreRegistryValueImage(TRootKey root, const std::string& keyPath, const std::string& name,
+                               const TRegistryValueImage& image) {
+    const unique_hkey key = OpenForImage(root, keyPath, KEY_SET_VALUE | KEY_QUERY_VALUE);
+    if (!key) return !image.Exists;  // a key that is gone holds no value
+    const std::wstring name16 = Wide(name);
+    const LPCWSTR valueName = name16.c_str();
+    if (!image.Exists) {
+        const LONG result = RegDeleteValueW(key.get(), valueName);
+        return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+    }
+    return RegSetValueExW(key.get(), valueName, 0, image.Type, reinterpret_cast<const BYTE*>(image.Data.data()),
+                          static_cast<DWORD>(image.Data.size())) == ERROR_SUCCESS;
+}
+
+bool DeleteEmptyRegistryKey(TRootKey root, const std::string& path) {
+    {
+        const unique_hkey key = OpenForImage(root, path, KEY_READ);
+        if (!key) return false;
+        DWORD subkeys = 0, values = 0;
+        if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                             nullptr, nullptr, nullptr) != ERROR_SUCCESS ||
+            subkeys != 0 || values != 0)
+            return false;
+    }
+    return RegDeleteKeyW(RootHandle(root), Wide(path).c_str()) == ERROR_SUCCESS;
 }

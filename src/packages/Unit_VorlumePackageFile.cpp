@@ -1,6 +1,7 @@
 // Opening, checking and unpacking package files.
 #include "packages/Unit_VorlumePackageFile.h"
 
+#include "packages/Unit_UndoJournal.h"
 #include "packages/Unit_ZlibStream.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -120,7 +121,7 @@ void TVorlumePackageFile::CheckFreeSpace(const std::string& targetDirectory) con
 
 void TVorlumePackageFile::ExtractTo(const std::string& targetDirectory,
                                     const TInstallProgressEvent& progress,
-                                    std::vector<std::string>& installedFiles) {
+                                    std::vector<std::string>& installedFiles, TUndoJournal* journal) {
     CheckFreeSpace(targetDirectory);
     const int32_t count = FileList->Count();
     // The paths already listed, lower-cased once, so that each new path is
@@ -134,8 +135,14 @@ void TVorlumePackageFile::ExtractTo(const std::string& targetDirectory,
         if (listed.insert(LowerCase(entry.RelativePath)).second) installedFiles.push_back(entry.RelativePath);
 
         const std::string dir = IncludeTrailingPathDelimiter(PlatformPath(targetDirectory + entry.Directory));
-        ForceDirectoriesUTF8(dir);
-        TUniCodeFileStream file(dir + PlatformPath(entry.FileName), fmCreate);
+        const std::string path = dir + PlatformPath(entry.FileName);
+        if (journal) {
+            journal->ForceDirectories(dir);
+            journal->BeforeWriteFile(path);
+        } else {
+            ForceDirectoriesUTF8(dir);
+        }
+        TUniCodeFileStream file(path, fmCreate);
         TReportingTarget target(file, entry.RelativePath);
         TStream& data = *FileList->GetItem(i).Stream;
         data.SetPosition(0);
@@ -145,6 +152,33 @@ void TVorlumePackageFile::ExtractTo(const std::string& targetDirectory,
 }
 
 void VerifyPackageFile(TStream& source, const TContainerKeys& keys) { TVorlumePackageFile package(source, keys); }
+
+namespace {
+bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
+}  // namespace
+
+std::string PackageFailureText(const std::string& packageName, const std::string& failure) {
+    const std::string package = "package \"" + packageName + "\"";
+    if (failure == "invalid signature") return package + " is signed by another key";
+    // The key tree's cipher and digest fail alike for another pass phrase.
+    if (failure == "encryption error" || failure == "checksum error")
+        return package + " cannot be deciphered: it was made with another pass phrase";
+    const std::string checksum = "invalid file checksum: ", path = "invalid file path: ";
+    if (StartsWith(failure, checksum))
+        return "file \"" + failure.substr(checksum.size()) + "\" of " + package + " does not match its checksum";
+    if (StartsWith(failure, path)) {
+        // "invalid file path: <path> (<cause>)"
+        const size_t open = failure.rfind(" (");
+        if (open != std::string::npos && open > path.size() && failure.back() == ')') {
+            const std::string file = failure.substr(path.size(), open - path.size());
+            const std::string cause = failure.substr(open + 2, failure.size() - open - 3);
+            return "file path \"" + file + "\" of " + package + " " +
+                   (cause == "it leaves the installation directory" ? "leaves the installation directory"
+                                                                     : "is refused: " + cause);
+        }
+    }
+    return package + ": " + failure;
+}
 
 TAutoRunSplit SplitAutoRunCommand(const std::string& command) {
     const size_t blank = command.find(' ');

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class TUndoJournal;
+
 // One embedded file of a checked package, as the signed tree names it.
 struct TPackageEntry {
     std::string Directory;     // relative to the installation directory; may be empty
@@ -48,9 +50,10 @@ public:
     // targetDirectory (ending with a path delimiter) and adds each relative
     // path to installedFiles unless it is there already (compared
     // lower-cased). A file is held to its recorded size; a failed write names
-    // the file and the system's reason.
+    // the file and the system's reason. With a journal, every folder and file
+    // is recorded there before it is written.
     void ExtractTo(const std::string& targetDirectory, const TInstallProgressEvent& progress,
-                   std::vector<std::string>& installedFiles);
+                   std::vector<std::string>& installedFiles, TUndoJournal* journal = nullptr);
 
     std::string AutoRunCommand;
     std::vector<TPackageEntry> Entries;  // entry i describes embedded file i
@@ -62,6 +65,13 @@ private:
 
 // Reads and checks a package completely, as the constructor does, and frees it again.
 void VerifyPackageFile(TStream& source, const TContainerKeys& keys);
+
+// The refusal of a package in words a person can act on, naming the package:
+// "package "samples" is signed by another key", "... cannot be deciphered: it
+// was made with another pass phrase", "file "x" of package "samples" does not
+// match its checksum", "file path "..\x" of package "samples" leaves the
+// installation directory". Other failures keep their message after the name.
+std::string PackageFailureText(const std::string& packageName, const std::string& failure);
 
 // The program and parameters of an autorun command: split at the first blank.
 struct TAutoRunSplit {

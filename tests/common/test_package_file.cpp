@@ -373,4 +373,42 @@ TEST(PackageFile, ACompressionSourceThatFailsAddsNothing) {
     EXPECT_TRUE(builder.Writer.Root.Keys.empty());
 }
 
+// What the person installing reads for each reason a package is refused.
+TEST(PackageFile, RefusalsNameThePackageAndACauseToActOn) {
+    TContainerBuilder good;
+    good.AddPackageFile("", "readme.txt", Bytes("text"));
+    TContainerBuilder swapped;
+    swapped.AddPackageFile("lib", "a.dll", Bytes("genuine"));
+    swapped.Writer.Files[0].Data = ZlibCompress(Bytes("forged").data(), 6);
+    TContainerBuilder outside;
+    outside.AddPackageFile("..", "x.dll", Bytes("payload"));
+    TContainerKeys otherKey = TestKeys();
+    otherKey.PublicKey.Modulus[3] = otherKey.PublicKey.Modulus[3] == '1' ? '2' : '1';
+    TContainerKeys otherPhrase = TestKeys();
+    otherPhrase.PassPhrase = "another pass phrase";
+    const struct {
+        TContainerBuilder& Builder;
+        const TContainerKeys& Keys;
+        std::string Text;
+    } cases[] = {
+        {good, otherKey, "package \"samples\" is signed by another key"},
+        {good, otherPhrase, "package \"samples\" cannot be deciphered: it was made with another pass phrase"},
+        {swapped, TestKeys(), "file \"lib\\a.dll\" of package \"samples\" does not match its checksum"},
+        {outside, TestKeys(), "file path \"..\\x.dll\" of package \"samples\" leaves the installation directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        auto stream = SaveSigned(c.Builder);
+        try {
+            TVorlumePackageFile package(*stream, c.Keys);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(PackageFailureText("samples", e.what()), c.Text);
+        }
+    }
+    EXPECT_EQ(PackageFailureText("samples", "Stream read error"), "package \"samples\": Stream read error");
+    EXPECT_EQ(PackageFailureText("samples", "invalid file path: CON (\"CON\" is a reserved device name)"),
+              "file path \"CON\" of package \"samples\" is refused: \"CON\" is a reserved device name");
+}
+
 }  // namespace

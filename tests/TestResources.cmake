@@ -31,6 +31,13 @@ if(WIN32)
     set_tests_properties(${test_target}-locale-${name} PROPERTIES ENVIRONMENT
       "LC_ALL=${name};VORLUME_EXPECTED_ABBREVIATION=${abbreviation};VORLUME_EXPECTED_LANGUAGE_ID=${id}")
   endforeach()
+  # A package, signed with the build's keys, whose autorun command names a
+  # program that does not exist: carried as PACKAGE_5990.
+  set(autorun_package ${CMAKE_CURRENT_BINARY_DIR}/PACKAGE_5990.dat)
+  vorlume_pack_package(OUTPUT ${autorun_package} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/autorun
+                       AUTORUN "missing-setup.exe /quiet")
+  target_include_directories(${test_target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+  set_property(SOURCE win32/resources.rc APPEND PROPERTY OBJECT_DEPENDS ${autorun_package})
   # The module resources include the built-in English flag drawn at build time.
   set_property(SOURCE win32/resources.rc APPEND PROPERTY
     OBJECT_DEPENDS ${VORLUME_LANGUAGES_BUILD_DIR}/LANGUAGE_ENGLISH.png)

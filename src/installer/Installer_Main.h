@@ -28,6 +28,7 @@ class TInstallerLanguageHandler;
 class TModuleIconList;
 class TPNGWrapper;
 class TVorlumeInstallerSettings;
+class TVorlumeUpdater;
 
 // The wizard pages, numbered as their entries in TInstallerForm::Pages.
 enum class TWizardPage : uint8_t {
@@ -190,6 +191,9 @@ private:
     void TestConnection(TObject* sender);
     void StartDownload();
     void StartInstallation();
+    // The installation run's steps as one undoable change; false when it failed
+    // and was undone.
+    bool InstallAll(TVorlumeUpdater& updater);
     void ContinueFromConnection();
     void ShowProgress(TProgressBar& bar, TListBox& list, int32_t percent, const std::string& message);
     void FormCloseQuery(TObject* sender, TCloseAction& action);
@@ -202,4 +206,5 @@ private:
     std::unique_ptr<TPNGWrapper> FHeaderImage;              // the built-in header logo, or none
     int FBusyDepth = 0;                                     // nesting of connection tests and runs
     bool FCloseRequested = false;                           // the window was closed during a run
+    bool FInstalling = false;                               // the installation run is in progress
 };

@@ -37,6 +37,11 @@ const char* ConnectionKey(TConnectionState state) {
 
 void TInstallerForm::FormCloseQuery(TObject*, TCloseAction& action) {
     if (!Busy()) return;
+    // An installation is finished before the window goes; the list says so once.
+    if (FInstalling && !FCloseRequested) {
+        const std::string line = Text("INSTALLATION_CLOSEWAIT");
+        if (!line.empty()) ListBox_Installation->Add(line);
+    }
     FCloseRequested = true;
     action = TCloseAction::caNone;
 }

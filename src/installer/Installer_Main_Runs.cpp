@@ -4,26 +4,34 @@
 #include "installer/Installer_Main_Busy.h"
 
 #include "packages/Unit_Customization.h"
+#include "packages/Unit_UndoJournal.h"
 #include "packages/Unit_VorlumeUpdater.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "gui/Application.h"
+#include "gui/Dialogs.h"
 #include "settings/Installer_Language.h"
 #include "settings/Installer_VorlumeSettings.h"
 
 void TInstallerForm::Button_Settings_ContinueClick(TObject*) {
     if (Busy()) return;
-    // An empty directory stays empty, so that saving the settings refuses it
-    // instead of installing into the root of the current drive.
     const std::string dir = Edit_InstallDir->Text();
-    FSettings->InstallPath = dir.empty() ? std::string() : IncludeTrailingPathDelimiter(dir);
+    // Without a directory nothing is downloaded or written: the page says so
+    // and stays.
+    if (Trim(dir).empty()) {
+        MessageDlg(Text("SETTINGS_NODIRECTORY"), TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK);
+        return;
+    }
+    FSettings->InstallPath = IncludeTrailingPathDelimiter(dir);
     FSettings->CreateStartMenu = CheckBox_StartMenu->Checked();
     FSettings->LinkSTLFiles = CheckBox_LinkSTLs->Checked();
     const TConnectionState state = FSettings->ConnectionState;
     if (state == TConnectionState::None || state == TConnectionState::Failed) return;
     TBusyGuard busy(*this);
     StartDownload();
-    // Carried packages are installed as soon as they are checked.
-    if (state == TConnectionState::Embedded) StartInstallation();
+    // Carried packages are installed as soon as they are checked, unless the
+    // window was closed meanwhile: then the program ends after the check.
+    if (state == TConnectionState::Embedded && !FCloseRequested) StartInstallation();
 }
 
 void TInstallerForm::StartDownload() {
@@ -57,27 +65,54 @@ void TInstallerForm::StartInstallation() {
     }
 
     TBusyGuard busy(*this);
+    FInstalling = true;
+    ShowPage(TWizardPage::Installation);
+    ListBox_Installation->Clear();
+    const bool installed = InstallAll(*updater);
+    FInstalling = false;
+    if (installed) InstallProgress(100, Text("INSTALLATION_FINISHED"));
+    UpdateInstallButton();
+}
+
+bool TInstallerForm::InstallAll(TVorlumeUpdater& updater) {
     const std::string dir = FSettings->InstallPath;
     const TInstallProgressEvent progress = [this](int32_t percent, const std::string& message) {
         InstallProgress(percent, message);
     };
-    ShowPage(TWizardPage::Installation);
-    ListBox_Installation->Clear();
-    if (FSettings->Save(progress, FLanguage)) {
-        if (FLanguageHandler->CopyToDirectory(dir)) updater->AdditionalFiles.push_back(dir + "language.dat");
-        if (Customization.CopyToDirectory(dir)) updater->AdditionalFiles.push_back(dir + "custom.dat");
-        updater->InstallPackages(dir, progress, FLanguage);
-        InstallProgress(100, Text("INSTALLATION_REGISTERING"));
-        FSettings->RegisterShellIntegration(FLanguage);
-        try {
-            updater->SaveInstallState(dir + "installstate.dat");
-        } catch (const std::exception& e) {
-            // Shown like the other failures of the run instead of escaping it.
-            InstallProgress(100, e.what());
-        }
-        if (updater->InstallSucceeded) InstallProgress(100, Text("INSTALLATION_FINISHED"));
+    // Every change is recorded, so a failed run leaves the machine as it was.
+    const TInstallRecord before = updater.SaveInstallRecord();
+    TUndoJournal journal;
+    bool ok = FSettings->Save(progress, FLanguage, &journal);
+    if (ok) {
+        if (FLanguageHandler->CopyToDirectory(dir, &journal)) updater.AddAdditionalFile(dir + "language.dat");
+        if (Customization.CopyToDirectory(dir, &journal)) updater.AddAdditionalFile(dir + "custom.dat");
+        updater.InstallPackages(dir, progress, FLanguage, &journal);
+        ok = updater.InstallSucceeded;
     }
-    UpdateInstallButton();
+    if (ok) {
+        InstallProgress(100, Text("INSTALLATION_REGISTERING"));
+        FSettings->RegisterShellIntegration(FLanguage, &journal, progress);
+        try {
+            updater.SaveInstallState(dir + "installstate.dat", &journal);
+        } catch (const std::exception& e) {
+            InstallProgress(100, Text("INSTALLATION_FAILED"));
+            InstallProgress(100, e.what());
+            ok = false;
+        }
+    }
+    if (ok) {
+        journal.Commit();
+        return true;
+    }
+    updater.InstallSucceeded = false;
+    updater.RestoreInstallRecord(before);
+    if (journal.Rollback()) {
+        InstallProgress(100, Text("INSTALLATION_RESTORED"));
+    } else {
+        InstallProgress(100, Text("INSTALLATION_NOTRESTORED"));
+        for (const std::string& problem : journal.Problems()) InstallProgress(100, problem);
+    }
+    return false;
 }
 
 void TInstallerForm::Button_Installation_ContinueClick(TObject*) {

@@ -1,6 +1,7 @@
 #include "packages/Unit_CarriedContainer.h"
 
 #include "foundation/Unit_UniCode.h"
+#include "packages/Unit_UndoJournal.h"
 
 void ReadCarriedContainer(const std::string& name, TResourceSource source, const TContainerKeys& keys,
                           const TContainerReader& read) {
@@ -17,8 +18,10 @@ TResourceSource ReadCarriedContainer(const std::string& name, const TContainerKe
     return source;
 }
 
-void CopyCarriedContainer(const std::string& name, TResourceSource source, const std::string& fileName) {
+void CopyCarriedContainer(const std::string& name, TResourceSource source, const std::string& fileName,
+                          TUndoJournal* journal) {
     std::unique_ptr<TStream> stream = OpenResource(name, "DAT", source);
+    if (journal) journal->BeforeWriteFile(fileName);
     TUniCodeFileStream file(fileName, fmCreate);
     file.CopyFrom(*stream, 0);
 }

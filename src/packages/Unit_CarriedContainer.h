@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class TUndoJournal;
+
 using TContainerReader = std::function<void(TCryptedResource& container)>;
 
 // Opens the container in the given place, checks it and hands it to read.
@@ -18,5 +20,7 @@ void ReadCarriedContainer(const std::string& name, TResourceSource source, const
 TResourceSource ReadCarriedContainer(const std::string& name, const TContainerKeys& keys,
                                      const TContainerReader& read);
 // Writes the container in the given place unchanged into the file (created or
-// replaced). The file is touched only once the container has been found.
-void CopyCarriedContainer(const std::string& name, TResourceSource source, const std::string& fileName);
+// replaced). The file is touched only once the container has been found; with
+// a journal it is recorded there first.
+void CopyCarriedContainer(const std::string& name, TResourceSource source, const std::string& fileName,
+                          TUndoJournal* journal = nullptr);

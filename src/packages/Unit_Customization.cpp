@@ -112,10 +112,10 @@ void TCustomization::ReadContainer(TCryptedResource& container) {
     }
 }
 
-bool TCustomization::CopyToDirectory(const std::string& directory) {
+bool TCustomization::CopyToDirectory(const std::string& directory, TUndoJournal* journal) {
     if (Source == TResourceSource::None) return false;
     try {
-        CopyCarriedContainer(kContainerName, Source, IncludeTrailingPathDelimiter(directory) + "custom.dat");
+        CopyCarriedContainer(kContainerName, Source, IncludeTrailingPathDelimiter(directory) + "custom.dat", journal);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -41,6 +41,8 @@ private:
 // Receives one string override: key (upper case) and value.
 using TStringSetter = std::function<void(const std::string& key, const std::string& value)>;
 
+class TUndoJournal;
+
 class TCustomization : public TObject {
 public:
     TCustomization();
@@ -56,7 +58,8 @@ public:
     void LoadFromResources();
     // Writes the container unchanged as "custom.dat" into the directory; false
     // when there is no container or writing failed.
-    bool CopyToDirectory(const std::string& directory);
+    // With a journal, the file written is recorded there first.
+    bool CopyToDirectory(const std::string& directory, TUndoJournal* journal = nullptr);
     // Feeds the string overrides of the container's "TXT" entry of that name
     // to the setter. Container failures pass on.
     void ApplyStrings(const std::string& entryName, const TStringSetter& setter);

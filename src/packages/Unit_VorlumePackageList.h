@@ -18,6 +18,8 @@
 class THttpTransfer;
 class TXMLNode;
 
+class TUndoJournal;
+
 class TVorlumeUpdaterPackage : public TObject {
 public:
     explicit TVorlumeUpdaterPackage(int32_t id) : Id(id) {}
@@ -33,7 +35,9 @@ public:
     // Unpacks Data below directory (ending with a path delimiter), adding the
     // files to InstalledFiles, and runs the package's autorun command. Nothing
     // without Data.
-    void Install(const std::string& directory, const TInstallProgressEvent& progress);
+    // With a journal, every file and folder written is recorded in it first.
+    void Install(const std::string& directory, const TInstallProgressEvent& progress,
+                 TUndoJournal* journal = nullptr);
     // Adds "id", "version" and one "file" per installed file to node.
     void SaveToNode(TXMLNode& node) const;
 

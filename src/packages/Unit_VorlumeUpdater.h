@@ -18,6 +18,16 @@
 #include <vector>
 
 class TStringSource;
+class TUndoJournal;
+
+// What an installation run changes in the updater: the installed versions,
+// the package file lists and the additional files, kept to be put back when
+// the run is undone.
+struct TInstallRecord {
+    std::vector<int32_t> InstalledVersions;
+    std::vector<std::vector<std::string>> InstalledFiles;
+    std::vector<std::string> AdditionalFiles;
+};
 
 class TVorlumeUpdater : public TVorlumePackageList {
 public:
@@ -39,14 +49,22 @@ public:
     void GetRtfText(TStream& target, int32_t textId, int32_t languageNumber);
 
     // The download/check run: a package file for every package that needs
-    // one. Never raises; the result is also kept in ObtainSucceeded.
+    // one, each opened and checked completely (signature, pass phrase, every
+    // file's checksum and place) before the run succeeds. Never raises; the
+    // result is also kept in ObtainSucceeded.
     bool ObtainPackages(const TInstallProgressEvent& progress, TStringSource* language);
     // The installation run into directory (ending with a path delimiter).
-    // Never raises; the result is kept in InstallSucceeded.
+    // Never raises; the result is kept in InstallSucceeded. With a journal,
+    // every file and folder is recorded there before it is written.
     void InstallPackages(const std::string& directory, const TInstallProgressEvent& progress,
-                         TStringSource* language);
+                         TStringSource* language, TUndoJournal* journal = nullptr);
     // Writes the install-state file; raises when it cannot be written.
-    void SaveInstallState(const std::string& fileName);
+    void SaveInstallState(const std::string& fileName, TUndoJournal* journal = nullptr);
+    // Appends a path to AdditionalFiles unless it is there (compared lower-cased).
+    void AddAdditionalFile(const std::string& path);
+    // The state an installation run changes, and putting it back.
+    TInstallRecord SaveInstallRecord() const;
+    void RestoreInstallRecord(const TInstallRecord& record);
     // The HTTP client's connection status: counts the bytes received and
     // reports the percentage of the download in progress.
     void SocketStatus(THttpStatusEvent event, const std::string& value);

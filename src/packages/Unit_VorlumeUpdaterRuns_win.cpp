@@ -3,11 +3,13 @@
 
 #include "foundation/Installer_Strings.h"
 #include "foundation/Unit_XmlNode.h"
+#include "packages/Unit_UndoJournal.h"
 #include "packages/Unit_VorlumePackageFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -20,11 +22,43 @@ std::string MessageOf(std::exception_ptr failure) {
         return "unknown error";
     }
 }
+// The message of an installation failure, naming the package being installed.
+std::string InstallFailureText(const TVorlumeUpdaterPackage* package, std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return package ? PackageFailureText(package->Name, e.what()) : std::string(e.what());
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+// Opens the obtained package completely, so that nothing is installed from a
+// package that cannot be: raises with a message naming the package and cause.
+// The package file's own copy of the contents is freed at once.
+void CheckObtainedPackage(const TVorlumeUpdaterPackage& p) {
+    if (!p.Data) return;
+    try {
+        VerifyPackageFile(*p.Data, BuiltInContainerKeys());
+    } catch (const std::exception& e) {
+        throw Exception(PackageFailureText(p.Name, e.what()));
+    }
+}
 }  // namespace
 
 void TVorlumeUpdater::Report(const TInstallProgressEvent& progress, TStringSource* language,
                              int32_t percent, const std::string& key, const std::string& name) {
-    if (progress && language) progress(percent, Format(language->GetString(key), {name}));
+    if (!progress || !language) return;
+    // Only the texts that take the package name are formatted; a text that
+    // cannot be formatted is shown as it is.
+    std::string text = language->GetString(key);
+    if (!name.empty()) {
+        try {
+            text = Format(text, {name});
+        } catch (const std::exception&) {
+        }
+    }
+    progress(percent, text);
 }
 
 void TVorlumeUpdaterPackage::LoadFromResource() {
@@ -32,11 +66,12 @@ void TVorlumeUpdaterPackage::LoadFromResource() {
     Data = std::make_unique<TResourceStream>("PACKAGE_" + IntToStr(Id), "DAT");
 }
 
-void TVorlumeUpdaterPackage::Install(const std::string& directory, const TInstallProgressEvent& progress) {
+void TVorlumeUpdaterPackage::Install(const std::string& directory, const TInstallProgressEvent& progress,
+                                     TUndoJournal* journal) {
     if (!Data) return;
     Data->SetPosition(0);
     TVorlumePackageFile package(*Data);
-    package.ExtractTo(directory, progress, InstalledFiles);
+    package.ExtractTo(directory, progress, InstalledFiles, journal);
     if (!package.AutoRunCommand.empty())
         RunAutoRunCommand(IncludeTrailingPathDelimiter(directory), package.AutoRunCommand);
 }
@@ -57,6 +92,7 @@ bool TVorlumeUpdater::ObtainPackages(const TInstallProgressEvent& progress, TStr
                 Report(progress, language, 0, "RESOURCE_LOADING", p->Name);
                 p->LoadFromResource();
                 if (progress) progress(100, "");
+                CheckObtainedPackage(*p);
             }
         }
         for (const auto& p : Packages) {
@@ -66,6 +102,7 @@ bool TVorlumeUpdater::ObtainPackages(const TInstallProgressEvent& progress, TStr
                 Report(progress, language, 0, "DOWNLOAD_LOADING", p->Name);
                 p->Download(*Http, ServerUrl);
                 if (progress) progress(100, "");
+                CheckObtainedPackage(*p);
             }
         }
     } catch (...) {
@@ -91,21 +128,24 @@ bool TVorlumeUpdater::ObtainPackages(const TInstallProgressEvent& progress, TStr
 }
 
 void TVorlumeUpdater::InstallPackages(const std::string& directory, const TInstallProgressEvent& progress,
-                                      TStringSource* language) {
+                                      TStringSource* language, TUndoJournal* journal) {
     InstallSucceeded = false;
+    const TVorlumeUpdaterPackage* current = nullptr;
     try {
         for (const auto& p : Packages) {
             if (!p->Data) continue;
+            current = p.get();
             Report(progress, language, 0, "INSTALLATION_INSTALLING", p->Name);
-            p->Install(directory, progress);
+            p->Install(directory, progress, journal);
         }
+        current = nullptr;
         for (const auto& p : Packages)
             if (p->InstalledVersion < p->ServerVersion) p->InstalledVersion = p->ServerVersion;
         for (const auto& p : Packages)
             if (p->InstalledVersion < p->EmbeddedVersion) p->InstalledVersion = p->EmbeddedVersion;
         InstallSucceeded = true;
     } catch (...) {
-        const std::string message = MessageOf(std::current_exception());
+        const std::string message = InstallFailureText(current, std::current_exception());
         try {
             Report(progress, language, 100, "INSTALLATION_FAILED");
             if (progress && language) progress(100, message);
@@ -115,7 +155,32 @@ void TVorlumeUpdater::InstallPackages(const std::string& directory, const TInsta
     }
 }
 
-void TVorlumeUpdater::SaveInstallState(const std::string& fileName) {
+void TVorlumeUpdater::AddAdditionalFile(const std::string& path) {
+    const std::string lower = LowerCase(path);
+    if (std::none_of(AdditionalFiles.begin(), AdditionalFiles.end(),
+                     [&](const std::string& f) { return LowerCase(f) == lower; }))
+        AdditionalFiles.push_back(path);
+}
+
+TInstallRecord TVorlumeUpdater::SaveInstallRecord() const {
+    TInstallRecord record;
+    for (const auto& p : Packages) {
+        record.InstalledVersions.push_back(p->InstalledVersion);
+        record.InstalledFiles.push_back(p->InstalledFiles);
+    }
+    record.AdditionalFiles = AdditionalFiles;
+    return record;
+}
+
+void TVorlumeUpdater::RestoreInstallRecord(const TInstallRecord& record) {
+    for (size_t i = 0; i < Packages.size() && i < record.InstalledVersions.size(); ++i) {
+        Packages[i]->InstalledVersion = record.InstalledVersions[i];
+        Packages[i]->InstalledFiles = record.InstalledFiles[i];
+    }
+    AdditionalFiles = record.AdditionalFiles;
+}
+
+void TVorlumeUpdater::SaveInstallState(const std::string& fileName, TUndoJournal* journal) {
     TXMLFile document(true);
     TXMLNode* root = document.Root();
     for (const auto& p : Packages) p->SaveToNode(*root->AddChild("package"));
@@ -123,6 +188,7 @@ void TVorlumeUpdater::SaveInstallState(const std::string& fileName) {
     for (const std::string& file : AdditionalFiles) additional->SetString("file", file, false);
     TXMLNode* options = root->GetOrAddChild("options");
     for (const std::string& option : Options) options->SetString("option", option, false);
+    if (journal) journal->BeforeWriteFile(fileName);
     document.SaveToFile(fileName, true);
 }
 

@@ -7,6 +7,18 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdio>
+
+namespace {
+void Check(HRESULT result, const std::string& what) {
+    if (FAILED(result)) {
+        char code[16];
+        snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
+        throw Exception("Cannot " + what + " (" + code + ")");
+    }
+}
+}  // namespace
+
 void SaveShellLink(const std::string& linkFile, const std::string& target,
                    const std::string& workingDirectory, const std::string& arguments) {
     TComPtr<IShellLinkW> link;
@@ -16,8 +28,8 @@ void SaveShellLink(const std::string& linkFile, const std::string& target,
     TComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) || !file)
         throw Exception("The shell link object has no IPersistFile interface");
-    link->SetPath(Wide(target).c_str());
-    link->SetWorkingDirectory(Wide(workingDirectory).c_str());
-    link->SetArguments(Wide(arguments).c_str());
-    file->Save(Wide(linkFile).c_str(), FALSE);
+    Check(link->SetPath(Wide(target).c_str()), "set the shell link's target");
+    Check(link->SetWorkingDirectory(Wide(workingDirectory).c_str()), "set the shell link's working directory");
+    Check(link->SetArguments(Wide(arguments).c_str()), "set the shell link's arguments");
+    Check(file->Save(Wide(linkFile).c_str(), FALSE), "save the shell link \"" + linkFile + "\"");
 }

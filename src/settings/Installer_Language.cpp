@@ -151,10 +151,10 @@ uint8_t TInstallerLanguageHandler::DetectSystemLanguage() const {
     return 0;
 }
 
-bool TInstallerLanguageHandler::CopyToDirectory(const std::string& directory) {
+bool TInstallerLanguageHandler::CopyToDirectory(const std::string& directory, TUndoJournal* journal) {
     if (Source == TResourceSource::None) return false;
     try {
-        CopyCarriedContainer(kContainerName, Source, IncludeTrailingPathDelimiter(directory) + "language.dat");
+        CopyCarriedContainer(kContainerName, Source, IncludeTrailingPathDelimiter(directory) + "language.dat", journal);
         return true;
     } catch (const std::exception&) {
         return false;

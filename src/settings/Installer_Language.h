@@ -49,6 +49,8 @@ private:
     void ApplyCustomStrings();
 };
 
+class TUndoJournal;
+
 class TInstallerLanguageHandler : public TObject {
 public:
     TInstallerLanguageHandler();
@@ -79,7 +81,8 @@ public:
     uint8_t DetectSystemLanguage() const;
     // Writes the container unchanged as "language.dat" into the directory;
     // false when the catalogue did not come from a container or writing failed.
-    bool CopyToDirectory(const std::string& directory);
+    // With a journal, the file written is recorded there first.
+    bool CopyToDirectory(const std::string& directory, TUndoJournal* journal = nullptr);
 
     std::vector<std::unique_ptr<TInstallerLanguage>> Languages;
     TResourceSource Source = TResourceSource::None;

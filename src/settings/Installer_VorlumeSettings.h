@@ -15,6 +15,7 @@
 #include <vector>
 
 class TInstallerLanguage;
+class TUndoJournal;
 class TVorlumeUpdater;
 
 // How far the connection steps have prepared the package source.
@@ -48,11 +49,17 @@ public:
     void PrepareOffline();
     // Writes the registry values and "install.dat"; false after a failure,
     // which is reported through progress when progress and language are set.
-    bool Save(const TInstallProgressEvent& progress, TInstallerLanguage* language);
+    // With a journal, every key, value, folder and file is recorded there
+    // before it is written.
+    bool Save(const TInstallProgressEvent& progress, TInstallerLanguage* language,
+              TUndoJournal* journal = nullptr);
     // Start-menu entries, file types, URL protocol and uninstall entry of the
     // installed product; what lands in the start menu is added to the
-    // updater's additional files. Reports nothing and raises nothing.
-    void RegisterShellIntegration(TInstallerLanguage* language);
+    // updater's additional files. Raises nothing: what could not be created
+    // is a line through progress (when set), and recorded nowhere. With a
+    // journal, every change is recorded there first.
+    void RegisterShellIntegration(TInstallerLanguage* language, TUndoJournal* journal = nullptr,
+                                  const TInstallProgressEvent& progress = nullptr);
 
     // Base folders for the proposed installation directory, each with a
     // trailing delimiter, or empty.

@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "foundation/Unit_XmlNode.h"
+#include "packages/Unit_UndoJournal.h"
 #include "packages/Unit_VorlumeUpdater.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -152,12 +153,14 @@ void TVorlumeInstallerSettings::TestConnection(const std::string& serverUrl) { P
 
 void TVorlumeInstallerSettings::PrepareOffline() { PrepareUpdater(true, BuildSettings::UpdateServerUrl); }
 
-bool TVorlumeInstallerSettings::Save(const TInstallProgressEvent& progress, TInstallerLanguage* language) {
+bool TVorlumeInstallerSettings::Save(const TInstallProgressEvent& progress, TInstallerLanguage* language,
+                                     TUndoJournal* journal) {
     const bool report = progress && language != nullptr;
     try {
         if (report) progress(100, language->GetString("INSTALLATION_SAVESETTINGS"));
 
         TRegistry reg;
+        reg.Observer = journal;
         reg.SetRootKey(PerUser ? TRootKey::CurrentUser : TRootKey::LocalMachine);
         if (reg.OpenKey(kSettingsKey, true)) {
             reg.WriteInteger(InstallTypeValueName(), PerUser ? 1 : 0);
@@ -189,7 +192,12 @@ bool TVorlumeInstallerSettings::Save(const TInstallProgressEvent& progress, TIns
         root.SetInteger("useproxy", UseProxy ? 1 : 0);
         root.SetInteger("createstartmenu", CreateStartMenu ? 1 : 0);
         root.SetInteger("linkstlfiles", LinkSTLFiles ? 1 : 0);
-        ForceDirectoriesUTF8(InstallPath);
+        if (journal) {
+            journal->ForceDirectories(InstallPath);
+            journal->BeforeWriteFile(InstallPath + kSettingsFile);
+        } else {
+            ForceDirectoriesUTF8(InstallPath);
+        }
         document.SaveToFile(InstallPath + kSettingsFile, true);
         return true;
     } catch (const std::exception& e) {
@@ -198,7 +206,8 @@ bool TVorlumeInstallerSettings::Save(const TInstallProgressEvent& progress, TIns
     }
 }
 
-void TVorlumeInstallerSettings::RegisterShellIntegration(TInstallerLanguage* language) {
+void TVorlumeInstallerSettings::RegisterShellIntegration(TInstallerLanguage* language, TUndoJournal* journal,
+                                                         const TInstallProgressEvent& progress) {
     TShellIntegration integration;
     integration.InstallPath = InstallPath;
     integration.Category = Category;
@@ -211,7 +220,9 @@ void TVorlumeInstallerSettings::RegisterShellIntegration(TInstallerLanguage* lan
         integration.GetString = [language](const std::string& key) { return language->GetString(key); };
     // What the start menu receives is recorded in the install state.
     if (Updater)
-        integration.AddFile = [this](const std::string& path) { Updater->AdditionalFiles.push_back(path); };
+        integration.AddFile = [this](const std::string& path) { Updater->AddAdditionalFile(path); };
+    integration.Journal = journal;
+    if (progress) integration.Report = [progress](const std::string& line) { progress(100, line); };
     RunShellIntegration(integration);
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class TUndoJournal;
+
 class TInstallerHandler : public TObject {
 public:
     // perUser: registrations go below HKEY_CURRENT_USER, else HKEY_LOCAL_MACHINE.
@@ -30,7 +32,8 @@ public:
     // A URL protocol whose links start the executable with "/uri:" + link.
     void RegisterProtocol(const std::string& protocol, const std::string& description,
                           const std::string& exePath);
-    // A shell link to target, working in the target's directory.
+    // A shell link to target, working in the target's directory; raises when
+    // the link cannot be written.
     void CreateShortcut(const std::string& target, const std::string& linkFile,
                         const std::string& arguments);
     // An internet shortcut (.url) file, created or overwritten.
@@ -41,6 +44,8 @@ public:
                            const std::string& uninstallerPath, const std::string& iconPath);
 
     bool PerUser;
+    // Not owned; when set, every key, value and file is recorded there first.
+    TUndoJournal* Journal = nullptr;
 };
 
 // The directory part of a path, up to and including its last delimiter or

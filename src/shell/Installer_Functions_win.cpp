@@ -1,5 +1,6 @@
 #include "shell/Installer_Functions.h"
 
+#include "packages/Unit_UndoJournal.h"
 #include "platform/Files.h"
 #include "platform/ShellFolders.h"
 #include "platform/ShellLink.h"
@@ -50,6 +51,7 @@ void TInstallerHandler::RegisterFileType(const std::string& extension, const std
     const std::string programId = "vorlume." + extension;
     const std::string programKey = "\\Software\\Classes\\" + programId;
     TPortableRegistry reg;
+    reg.Observer = Journal;
     reg.SetRootKey(PerUser ? TRootKey::CurrentUser : TRootKey::LocalMachine);
     if (reg.OpenKey(programKey, true)) {
         reg.WriteUnicodeString("", description);
@@ -67,6 +69,7 @@ void TInstallerHandler::RegisterProtocol(const std::string& protocol, const std:
                                          const std::string& exePath) {
     const std::string key = "\\Software\\Classes\\" + protocol;
     TPortableRegistry reg;
+    reg.Observer = Journal;
     reg.SetRootKey(PerUser ? TRootKey::CurrentUser : TRootKey::LocalMachine);
     if (reg.OpenKey(key, true)) {
         reg.WriteUnicodeString("", "URL:" + description);
@@ -78,6 +81,7 @@ void TInstallerHandler::RegisterProtocol(const std::string& protocol, const std:
 
 void TInstallerHandler::CreateShortcut(const std::string& target, const std::string& linkFile,
                                        const std::string& arguments) {
+    if (Journal) Journal->BeforeWriteFile(linkFile);
     SaveShellLink(linkFile, target, ExtractFilePath(target), arguments);
 }
 
@@ -85,6 +89,7 @@ void TInstallerHandler::CreateInternetShortcut(const std::string& fileName, cons
                                                const std::string& iconPath) {
     const std::string text = "\xEF\xBB\xBF\r\n[InternetShortcut]\r\nURL=" + url +
                              "\r\nIconIndex=0\r\nIconFile=" + iconPath + "\r\n";
+    if (Journal) Journal->BeforeWriteFile(fileName);
     TUniCodeFileStream file(fileName, fmCreate);
     file.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
 }
@@ -93,6 +98,7 @@ void TInstallerHandler::RegisterUninstall(const std::string& keyName, const std:
                                           const std::string& uninstallerPath, const std::string& iconPath) {
     if (PerUser) return;
     TPortableRegistry reg;
+    reg.Observer = Journal;
     reg.SetRootKey(TRootKey::LocalMachine);
     if (!reg.OpenKey(kUninstallKey + keyName, true)) return;
     reg.WriteUnicodeString("DisplayIcon", iconPath);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class TUndoJournal;
+
 struct TShellIntegration {
     std::string InstallPath;  // the installation directory
     int32_t Category = 0;
@@ -20,9 +22,14 @@ struct TShellIntegration {
     std::function<std::string(const std::string& key)> GetString;
     // Receives every folder and file created in the start menu, in order.
     std::function<void(const std::string& path)> AddFile;
+    // Receives a line for every shortcut or registration that failed.
+    std::function<void(const std::string& line)> Report;
+    // Not owned; when set, every change is recorded there before it is made.
+    TUndoJournal* Journal = nullptr;
 };
 
-// Creates and registers everything; reports nothing and raises nothing. A
-// failure in the start-menu part skips the rest of that part, a failure in
-// the registrations skips the remaining registrations.
+// Creates and registers everything; raises nothing. A shortcut that cannot
+// be written is reported and left out of the recorded files; a failed start-
+// menu folder skips the rest of that part, a failure in the registrations
+// skips the remaining registrations, each with a reported line.
 void RunShellIntegration(const TShellIntegration& integration);

@@ -1,6 +1,7 @@
 #include "shell/Installer_ShellIntegration.h"
 
 #include "BuildSettings.h"
+#include "packages/Unit_UndoJournal.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -17,21 +18,25 @@ class TShellLayout {
 public:
     explicit TShellLayout(const TShellIntegration& integration)
         : S(integration), Dir(IncludeTrailingPathDelimiter(integration.InstallPath)),
-          Handler(integration.PerUser) {}
+          Handler(integration.PerUser) {
+        Handler.Journal = integration.Journal;
+    }
 
     void Run() {
         const std::string product = CategoryText("VORLUME_NAME", "vorlume");
         if (S.CreateStartMenu) {
             try {
                 StartMenu(product);
-            } catch (...) {
+            } catch (const std::exception& e) {
                 // The start menu is optional; the registrations still follow.
+                Report(std::string("Start menu entries could not be created: ") + e.what());
             }
         }
         try {
             Registrations(product);
-        } catch (...) {
+        } catch (const std::exception& e) {
             // A failed registration leaves the installed files usable.
+            Report(std::string("File types and the uninstall entry could not be registered: ") + e.what());
         }
     }
 
@@ -48,18 +53,35 @@ private:
     void Add(const std::string& path) const {
         if (S.AddFile) S.AddFile(path);
     }
+    void Report(const std::string& line) const {
+        if (S.Report) S.Report(line);
+    }
+
+    // Creates one start-menu file; a failure is reported, and only a file that
+    // exists is recorded.
+    template <typename TCreate>
+    void StartMenuFile(const std::string& path, TCreate create) {
+        try {
+            create();
+        } catch (const std::exception& e) {
+            Report("Shortcut \"" + path + "\" could not be created: " + e.what());
+            return;
+        }
+        if (FileExists(path)) Add(path);
+        else Report("Shortcut \"" + path + "\" could not be created");
+    }
 
     // One folder level below an existing start-menu folder.
     void CreateFolder(const std::string& folder) const {
-        if (!CreateDirUTF8(folder) && !DirectoryExists(folder))
+        const bool made = S.Journal ? S.Journal->CreateDirectory(folder) : CreateDirUTF8(folder);
+        if (!made && !DirectoryExists(folder))
             throw EFCreateError("Unable to create directory \"" + folder + "\"");
         Add(folder);
     }
 
     void Shortcut(const std::string& folder, const std::string& name, const char* program) {
         const std::string link = folder + "\\" + name;
-        Handler.CreateShortcut(Dir + program, link, "");
-        Add(link);
+        StartMenuFile(link, [&] { Handler.CreateShortcut(Dir + program, link, ""); });
     }
 
     void StartMenu(const std::string& product) {
@@ -77,10 +99,11 @@ private:
         Shortcut(userFolder, Format(Text("UNINSTALL_LINKNAME"), {product}), kUninstaller);
         Shortcut(userFolder, Format(Text("UPDATER_LINKNAME"), {product}), kUpdater);
         const std::string webLink = linkFolder + "\\" + Text("WEBPAGE_LINKNAME");
-        Handler.CreateInternetShortcut(
-            webLink, std::string(BuildSettings::ProductWebSiteUrl) + "/?lang=" + IntToStr(S.LanguageId),
-            Dir + kApplication);
-        Add(webLink);
+        StartMenuFile(webLink, [&] {
+            Handler.CreateInternetShortcut(
+                webLink, std::string(BuildSettings::ProductWebSiteUrl) + "/?lang=" + IntToStr(S.LanguageId),
+                Dir + kApplication);
+        });
     }
 
     void Registrations(const std::string& product) {

@@ -3,7 +3,7 @@
 #include "packages/Unit_UndoJournal.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_UniCode.h"
 
 #include "TempDirectory.h"
 

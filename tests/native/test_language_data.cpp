@@ -83,7 +83,7 @@ void ExpectShippedLayout(const TTable& table) {
 TEST(LanguageTables, EnglishTableHasAllEntriesOnce) {
   TTable english = ParseTable(ReadFile(TablePath("ENGLISH")));
   ExpectShippedLayout(english);
-  EXPECT_EQ(english.Keys.size(), 114u);
+  EXPECT_EQ(english.Keys.size(), 118u);
 }
 
 class TranslatedTable : public testing::TestWithParam<const char*> {};

@@ -4,8 +4,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
-#include "settings/Unit_PortableRegistry.h"
-#include "settings/Unit_UniCode.h"
+#include "foundation/Unit_PortableRegistry.h"
+#include "foundation/Unit_UniCode.h"
 
 #include "TempDirectory.h"
 #include "win32/HeldFile.h"

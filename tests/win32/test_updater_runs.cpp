@@ -4,6 +4,8 @@
 #include "packages/Unit_VorlumeUpdater.h"
 #include "platform/Exceptions.h"
 #include "win32/UpdaterTestSupport.h"
+#include "common/ContainerFixtures.h"
+#include "BuildSettings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -30,7 +32,8 @@ protected:
 };
 
 TEST_F(UpdaterRuns, ObtainTakesCarriedPackagesAndDownloadsNewerOnes) {
-    const std::string newer(3000, 'n'), serverOnly(500, 's');
+    // Real packages, since each is opened and checked once it is obtained.
+    const std::string newer = ResourceBytes("PACKAGE_5104", "DAT"), serverOnly = ResourceBytes("PACKAGE_5101", "DAT");
     ServePackage(5101, newer);
     ServePackage(7000, serverOnly);
     ServeList(51, {{5100, "program files", 6, "-1", 0},
@@ -123,6 +126,35 @@ TEST_F(UpdaterRuns, AFailedObtainReportsBothLines) {
     }
 }
 
+TEST_F(UpdaterRuns, AnObtainedPackageThatCannotBeInstalledFailsTheRunWithItsNameAndCause) {
+    TContainerBuilder builder;
+    builder.AddPackageFile("samples", "cube.stl", Bytes("solid cube"));
+    // Signed by a key of the tests, not the build's, with the build's pass
+    // phrase and with another (the other causes: the package file's tests).
+    TMemoryStream otherKey, otherPhrase;
+    builder.Save(otherKey, BuildSettings::ContainerPassPhrase, TestSigningKey());
+    builder.Save(otherPhrase, "another pass phrase", TestSigningKey());
+    const struct {
+        TMemoryStream& Package;
+        std::string Cause;
+    } cases[] = {
+        {otherKey, "package \"samples\" is signed by another key"},
+        {otherPhrase, "package \"samples\" cannot be deciphered: it was made with another pass phrase"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Cause);
+        ServePackage(5104, Text(c.Package));
+        ServeList(51, {{5104, "samples", 2, "auto", 0}});
+        auto updater = Online();
+        updater->LoadPackageList(*ListStream({{5104, "samples", 1, "-1", 0}}));
+        updater->QueryServer(0);
+        TProgressLog log;
+        EXPECT_FALSE(updater->ObtainPackages(log.Event(), Language.get()));
+        EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Loading package \"samples\"..",
+                                                            "Download failed! Please try again...", c.Cause}));
+    }
+}
+
 TEST_F(UpdaterRuns, DownloadProgressRisesTo100ForLargePackages) {
     const int32_t size = 22 * 1000 * 1000;  // size x 100 does not fit 32 bits
     ServePackage(5100, std::string(size, 'v'));
@@ -131,8 +163,9 @@ TEST_F(UpdaterRuns, DownloadProgressRisesTo100ForLargePackages) {
     updater->QueryServer(0);
     ASSERT_EQ(updater->FindPackage(5100)->FileSize, size);
 
-    // Without a language only the bar moves.
-    ASSERT_TRUE(updater->ObtainPackages(Log.Event(), nullptr));
+    // Without a language only the bar moves. The bytes are no package, so the
+    // check after the transfer fails the run; the transfer's bar is what counts.
+    updater->ObtainPackages(Log.Event(), nullptr);
     EXPECT_TRUE(Log.Messages().empty());
     const std::vector<int32_t> bar = Log.BarOnly();
     ASSERT_GE(bar.size(), 5u);
@@ -165,9 +198,12 @@ TEST_F(UpdaterRuns, NoPercentagesWithoutAKnownSize) {
         p->ServerVersion = 1;
         p->FileSize = announced;
         TProgressLog log;
-        ASSERT_TRUE(updater->ObtainPackages(log.Event(), Language.get()));
-        EXPECT_EQ(log.Calls, (std::vector<std::pair<int32_t, std::string>>{
-                                 {0, "Loading package \"p\".."}, {100, ""}, {100, "Download successful.."}}));
+        // The bytes are no package: the check after the transfer fails the run.
+        EXPECT_FALSE(updater->ObtainPackages(log.Event(), Language.get()));
+        using TCalls = std::vector<std::pair<int32_t, std::string>>;
+        ASSERT_GE(log.Calls.size(), 3u);
+        const TCalls expected = {{0, "Loading package \"p\".."}, {100, ""}, {100, "Download failed! Please try again..."}};
+        EXPECT_EQ(TCalls(log.Calls.begin(), log.Calls.begin() + 3), expected);
     }
 }
 

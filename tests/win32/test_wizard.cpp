@@ -156,25 +156,41 @@ TEST_F(Wizard, WithoutAPreparedSourceSettingsContinueStoresTheChoicesAndStays) {
     }
 }
 
-TEST_F(Wizard, FailedSettingsSaveStopsBeforeAnyPackage) {
+TEST_F(Wizard, AnEmptyDirectoryIsRefusedOnTheSettingsPage) {
     Create();
     ToSettingsPage(false);
-    // A directory that cannot be made (a file holds its parent's name), and none.
-    std::ofstream(std::filesystem::u8path(Temp / "file")) << "x";
-    for (const std::string& dir : {Temp / "file\\vorlume", std::string()}) {
-        SCOPED_TRACE(dir);
-        Form->ShowPage(TWizardPage::Settings);
+    for (const std::string& dir : {std::string(), std::string("   ")}) {
         Type(*Form->Edit_InstallDir, dir);
+        TDialogAnswer answer(IDOK);
         Click(*Form->Button_Settings_Continue);
-        EXPECT_EQ(Shown(), Form->TabSheet_Installation);
-        const std::vector<std::string> lines = Lines(*Form->ListBox_Installation);
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0], T("INSTALLATION_SAVESETTINGS"));
-        EXPECT_FALSE(Form->Settings()->Updater->InstallSucceeded);
-        EXPECT_EQ(Form->Button_Installation_Continue->Caption(), T("INSTALLATION_RETRY"));
-        EXPECT_TRUE(Form->Settings()->Updater->AdditionalFiles.empty());  // nothing copied or registered
+        EXPECT_TRUE(answer.Seen);
+        EXPECT_EQ(answer.Text, T("SETTINGS_NODIRECTORY"));
+        EXPECT_EQ(Shown(), Form->TabSheet_Settings);
+        EXPECT_EQ(Form->ListBox_Download->Count(), 0);  // nothing checked or downloaded
+        EXPECT_EQ(Form->Settings()->InstallPath, "");
+        HKEY key = nullptr;
+        EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vorlume", 0, KEY_READ, &key), ERROR_SUCCESS);
     }
-    EXPECT_FALSE(Exists("\\install.dat"));
+}
+
+TEST_F(Wizard, FailedSettingsSaveStopsBeforeAnyPackageAndTakesItsValuesBack) {
+    Create();
+    ToSettingsPage(false);
+    // A directory that cannot be made: a file holds its parent's name.
+    std::ofstream(std::filesystem::u8path(Temp / "file")) << "x";
+    Type(*Form->Edit_InstallDir, Temp / "file\\vorlume");
+    Click(*Form->Button_Settings_Continue);
+    EXPECT_EQ(Shown(), Form->TabSheet_Installation);
+    const std::vector<std::string> lines = Lines(*Form->ListBox_Installation);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], T("INSTALLATION_SAVESETTINGS"));
+    EXPECT_EQ(lines[2], T("INSTALLATION_RESTORED"));
+    EXPECT_FALSE(Form->Settings()->Updater->InstallSucceeded);
+    EXPECT_EQ(Form->Button_Installation_Continue->Caption(), T("INSTALLATION_RETRY"));
+    EXPECT_TRUE(Form->Settings()->Updater->AdditionalFiles.empty());  // nothing copied or registered
+    // The registry values written before the failure are gone again.
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vorlume", 0, KEY_READ, &key), ERROR_SUCCESS);
 
     // Retry repeats the run from the save on, here into a usable directory.
     Form->Settings()->InstallPath = Dir() + "\\";
@@ -350,7 +366,7 @@ TEST_F(Wizard, CustomerHeaderImageIsPaintedInsteadOfTheBuiltInOne) {
     EXPECT_EQ(pixel(), builtIn);
 }
 
-TEST_F(Wizard, NoSecondRunNoPageChangeAndClosingWaitsForTheRun) {
+TEST_F(Wizard, NoSecondRunNoPageChangeAndClosingDuringTheCheckInstallsNothing) {
     Create();
     ToSettingsPage(false);
     HWND window = static_cast<HWND>(Form->Handle());
@@ -363,10 +379,34 @@ TEST_F(Wizard, NoSecondRunNoPageChangeAndClosingWaitsForTheRun) {
     EXPECT_FALSE(Form->Busy());
     std::vector<std::string> checked = PackageLines("RESOURCE_LOADING");
     checked.push_back(T("RESOURCE_FINISHED"));
-    EXPECT_EQ(Lines(*Form->ListBox_Download), checked);  // one check run
-    EXPECT_EQ(Lines(*Form->ListBox_Installation), InstalledLines());  // one installation run
-    EXPECT_EQ(Form->Page(), TWizardPage::Installation);
-    EXPECT_FALSE(IsWindowVisible(window));  // closed once the run had ended
+    EXPECT_EQ(Lines(*Form->ListBox_Download), checked);  // one check run, to its end
+    EXPECT_EQ(Form->ListBox_Installation->Count(), 0);  // and no installation after it
+    EXPECT_EQ(Form->Page(), TWizardPage::Download);
+    EXPECT_FALSE(Exists(Dir()));
+    EXPECT_FALSE(IsWindowVisible(window));  // closed once the check had ended
+    EXPECT_EQ(Errors, "");
+}
+
+TEST_F(Wizard, ClosingDuringTheInstallationWaitsForItAndSaysSo) {
+    Create();
+    ToSettingsPage(false);
+    // A first run that fails at once, so that Retry starts the installation alone.
+    std::ofstream(std::filesystem::u8path(Temp / "file")) << "x";
+    Type(*Form->Edit_InstallDir, Temp / "file\\vorlume");
+    Click(*Form->Button_Settings_Continue);
+    ASSERT_EQ(Form->Button_Installation_Continue->Caption(), T("INSTALLATION_RETRY"));
+    Form->Settings()->InstallPath = Dir() + "\\";
+    HWND window = static_cast<HWND>(Form->Handle());
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);  // said once only
+    Click(*Form->Button_Installation_Continue);
+
+    std::vector<std::string> lines = InstalledLines();
+    lines.insert(lines.begin() + 1, T("INSTALLATION_CLOSEWAIT"));
+    EXPECT_EQ(Lines(*Form->ListBox_Installation), lines);
+    EXPECT_TRUE(Form->Settings()->Updater->InstallSucceeded);
+    EXPECT_TRUE(Exists(Dir() + "\\installstate.dat"));
+    EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_EQ(Errors, "");
 }
 

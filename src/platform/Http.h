@@ -40,7 +40,9 @@ public:
     void ClearResult();
 
     // Called on the calling thread while a request runs; value is the byte
-    // count for BytesRead and 0 otherwise.
+    // count for BytesRead and 0 otherwise. Each of WinINet's status reports
+    // (resolving, connecting, sending, receiving) also paints the thread's
+    // windows that need it; no other message is taken from the queue.
     std::function<void(THttpEvent, int64_t value)> OnEvent;
 
     // A connection attempt, a send or a read that makes no progress for this

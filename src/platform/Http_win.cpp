@@ -46,8 +46,19 @@ struct THttpClient::TSession {
     static void CALLBACK Status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length);
 };
 
+namespace {
+// Paints this thread's windows whose contents are out of date, so a window
+// stays drawn while a request blocks the thread; input stays queued.
+void PaintPendingWindows() {
+    MSG message;
+    for (int i = 0; i < 64 && PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+        DispatchMessageW(&message);
+}
+}  // namespace
+
 void CALLBACK THttpClient::TSession::Status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info,
                                             DWORD length) {
+    PaintPendingWindows();
     auto* client = reinterpret_cast<THttpClient*>(context);
     if (!client || !client->OnEvent || client->FSession->Failure) return;
     try {
@@ -132,16 +143,26 @@ bool THttpClient::Request(const std::string& method, const std::string& url, TSt
     // No kept-alive connections: a later request with other proxy settings
     // must not ride on a connection opened for the earlier ones.
     static const wchar_t kClose[] = L"Connection: close\r\n";
-    const BOOL sent = HttpSendRequestW(request.get(), kClose, static_cast<DWORD>(-1), nullptr, 0);
-    if (s.Failure) std::rethrow_exception(s.Failure);
-    if (!sent) return fail("The server did not answer");
-
-    // A connection closed before a status line is no answer, whatever WinINet
-    // makes of the empty reply.
+    std::vector<char> buffer(65536);
     DWORD status = 0;
-    if (!QueryNumber(request.get(), HTTP_QUERY_STATUS_CODE, status) || status < 100) {
-        FErrorText = "The server closed the connection without an answer";
-        return false;
+    // A proxy that asks for authentication although the credentials are set
+    // gets the request once more with them, after its refusal has been read
+    // (WinINet's pattern; Wine resends by itself, Windows may hand it back).
+    for (int attempt = 0;; ++attempt) {
+        const BOOL sent = HttpSendRequestW(request.get(), kClose, static_cast<DWORD>(-1), nullptr, 0);
+        if (s.Failure) std::rethrow_exception(s.Failure);
+        if (!sent) return fail("The server did not answer");
+        // A connection closed before a status line is no answer, whatever
+        // WinINet makes of the empty reply.
+        if (!QueryNumber(request.get(), HTTP_QUERY_STATUS_CODE, status) || status < 100) {
+            FErrorText = "The server closed the connection without an answer";
+            return false;
+        }
+        if (status != HTTP_STATUS_PROXY_AUTH_REQ || s.ProxyHost.empty() || s.ProxyUser.empty() || attempt > 0) break;
+        for (DWORD n = 1; n > 0;) {
+            if (!InternetReadFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n)) break;
+            if (s.Failure) std::rethrow_exception(s.Failure);
+        }
     }
     // A body of announced length goes into memory sized once, never regrown.
     DWORD announced = 0;
@@ -154,7 +175,6 @@ bool THttpClient::Request(const std::string& method, const std::string& url, TSt
         } catch (const std::length_error&) {
         }
     }
-    std::vector<char> buffer(65536);
     int64_t received = 0;
     for (;;) {
         DWORD n = 0;

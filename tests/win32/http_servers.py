@@ -4,12 +4,15 @@
 Usage: http_servers.py DIR
 
 Starts an HTTP server with test routes and a tinyproxy with basic
-authentication (user "user", password "password"), each on a free port, then
+authentication (user "user", password "password"), each on a free port (the
+HTTP server also answers proxy requests as a proxy that refuses the right
+credentials a given number of times, see Handler.act_as_proxy), then
 writes {"http": N, "proxy": N, "closed": N, "control": N} to DIR/ports.json
 ("closed" is a port nobody listens on). The test connects to "control" and
 holds the connection: everything stops when it closes (also when the test
 process dies), when nobody connects within a minute, or after 15 minutes.
 """
+import base64
 import http.server
 import json
 import os
@@ -46,8 +49,29 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    # Proxy requests (absolute targets) that carry the right credentials are
+    # still refused with 407 as often as the target's "deny" asks, as a proxy
+    # does that wants a fresh authentication; then answered directly.
+    proxy_refusals = {}
+
+    def act_as_proxy(self, url):
+        query = {k: v[0] for k, v in parse_qs(url.query).items()}
+        expected = "Basic " + base64.b64encode(b"user:password").decode()
+        authorized = self.headers.get("Proxy-Authorization", "") == expected
+        refused = Handler.proxy_refusals.get(self.path, 0)
+        if not authorized or refused < int(query.get("deny", "0")):
+            if authorized:
+                Handler.proxy_refusals[self.path] = refused + 1
+            self.send_body(407, b"proxy authentication required",
+                           [("Proxy-Authenticate", 'Basic realm="fussy"')])
+        else:
+            self.send_body(200, b"through the fussy proxy")
+
     def do_GET(self):
         url = urlsplit(self.path)
+        if self.path.startswith("http://"):
+            self.act_as_proxy(url)
+            return
         query = {k: v[0] for k, v in parse_qs(url.query).items()}
         n = int(query.get("n", "0"))
         route = url.path

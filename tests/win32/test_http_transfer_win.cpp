@@ -143,6 +143,56 @@ TEST_F(HttpTransfer, ProxyWithBasicAuthentication) {
     }
 }
 
+// A proxy that answers 407 although the credentials were sent: the request is
+// sent once more with them; without credentials the 407 stays.
+TEST_F(HttpTransfer, AProxyRefusalWithCredentialsIsAnsweredOnce) {
+    static int token = 0;
+    const struct {
+        std::string User;
+        int Deny;
+        int32_t Code;
+    } cases[] = {
+        {"user", 1, 200},
+        {"user", 2, 200},
+        {"", 0, 407},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.User + " deny=" + std::to_string(c.Deny));
+        THttpTransfer http;
+        http.SetProxy("127.0.0.1", std::to_string(HttpPort), c.User, c.User.empty() ? "" : "password");
+        const std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort) + "/fussy?deny=" +
+                                std::to_string(c.Deny) + "&t=" + std::to_string(++token);
+        ASSERT_TRUE(http.HttpMethod("GET", url)) << http.ResultReason();
+        EXPECT_EQ(http.ResultCode(), c.Code);
+        if (c.Code == 200) EXPECT_EQ(Text(http.Document()), "through the fussy proxy");
+    }
+}
+
+// A window that needs painting is painted while a request runs; the posted
+// input waits in the queue.
+TEST_F(HttpTransfer, WindowsArePaintedWhileARequestRuns) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"VorlumePaintProbe";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, L"VorlumePaintProbe", L"probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                  100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    InvalidateRect(window, nullptr, TRUE);
+    PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+    std::vector<bool> stale;
+    Http.OnStatus = [&](THttpStatusEvent, const std::string&) { stale.push_back(GetUpdateRect(window, nullptr, FALSE)); };
+    EXPECT_TRUE(Http.HttpMethod("GET", Url("/bytes?n=10")));
+    Http.OnStatus = nullptr;
+    ASSERT_FALSE(stale.empty());
+    EXPECT_FALSE(stale.front()) << "not painted when the connection was made";
+    EXPECT_TRUE(PeekMessageW(&message, window, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) << "input was taken";
+    DestroyWindow(window);
+}
+
 TEST_F(HttpTransfer, AnExceptionFromTheHookEndsTheRequestAndPassesOn) {
     Http.OnStatus = [](THttpStatusEvent, const std::string&) { throw Exception("cancelled"); };
     try {

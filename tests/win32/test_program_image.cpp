@@ -41,7 +41,7 @@ TEST(ProgramImage, EveryProgramIsLargeAddressAware) {
         OwnPath(),
         WindowsPath(VORLUME_SETUP_EXE),
         WindowsPath(VORLUME_PLACEHOLDER_DIR "/vorlume.exe"),
-        WindowsPath(VORLUME_PLACEHOLDER_DIR "/vorlumeUninstaller.exe"),
+        WindowsPath(VORLUME_PROGRAMS_DIR "/vorlumeUninstaller.exe"),
         WindowsPath(VORLUME_PLACEHOLDER_DIR "/vorlumeUpdater.exe"),
     };
     for (const std::string& program : programs) {

@@ -85,6 +85,32 @@ TEST_F(UpdaterRuns, EmbeddedRunChecksAndInstallsTheShippedPackages) {
               (std::vector<std::string>{"samples\\calibration-cube.stl", "samples\\calibration-cube.tarnproject"}));
 }
 
+// Texts with a percent sign, as a translation or a customer may have them:
+// only the texts that take the package name are formatted, one that cannot
+// be formatted is shown as it is, and neither fails the run.
+TEST_F(UpdaterRuns, TextsWithAPercentSignNeitherFailTheRunNorHideItsLines) {
+    struct TTexts : TStringSource {
+        std::string GetString(const std::string& key) override {
+            if (key == "RESOURCE_LOADING") return "Paket %s zu 0% gepr\xC3\xBC" "ft";  // cannot be formatted
+            if (key == "RESOURCE_FINISHED") return "100% fertig";
+            if (key == "INSTALLATION_INSTALLING") return "Installiere %s";
+            return "";
+        }
+    } texts;
+    TVorlumeUpdater updater(51, true, "", 80, "", "", true, UnreachableUrl());
+    updater.LoadPackageList();
+    EXPECT_TRUE(updater.ObtainPackages(Log.Event(), &texts));
+    std::vector<std::string> checked(5, "Paket %s zu 0% gepr\xC3\xBC" "ft");
+    checked.push_back("100% fertig");
+    EXPECT_EQ(Log.Messages(), checked);
+    Log.Calls.clear();
+    TTempDirectory target;
+    updater.InstallPackages(target.Path(), Log.Event(), &texts);
+    EXPECT_TRUE(updater.InstallSucceeded);
+    ASSERT_FALSE(Log.Messages().empty());
+    EXPECT_EQ(Log.Messages().front(), "Installiere program files");
+}
+
 TEST_F(UpdaterRuns, AFailedObtainReportsBothLines) {
     ServePackage(5101, std::string(1200, 'x'));
     const struct {

@@ -13,7 +13,7 @@ cmake --preset win32 >/dev/null && cmake --build --preset win32 -j "$jobs" >/dev
 
 exe=$(VORLUME_E2E_SERVER_PORT=$port python3 -c '
 import sys; sys.path.insert(0, "tests/e2e")
-import online; print(online.build_online_program())')
+import online; print(online.build_online_program(online.PORT))')
 tools/update-server/vorlume-update-server --data build/win32/update-server --port "$port" --verbose &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT

@@ -6,7 +6,10 @@ vorlume-e2e-probe.exe (the window system's view of the windows); the program
 itself has no test hooks.
 
 A screenshot of the window is saved for every page passed, and of the whole
-screen when a wait fails."""
+screen when a wait fails.
+
+Wine runs in a UTF-8 locale: under LC_ALL=C it cannot create files whose
+names are not ASCII."""
 import json
 import os
 import re
@@ -20,6 +23,9 @@ ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LAYOUT = os.path.join(ROOT, "resources", "Installer_Main.xml")
 ENGLISH = os.path.join(ROOT, "resources", "INSTALLER_ENGLISH.txt")
 PROBE = os.path.join(ROOT, "build", "win32", "tests", "vorlume-e2e-probe.exe")
+
+# The locale Wine runs in; English for the wizard, UTF-8 for file names.
+LOCALE = {"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"}
 
 # The window's title: the English installer title, or the layout's caption
 # while no language has been applied.
@@ -117,11 +123,12 @@ class Layout:
 
 
 class Wizard:
-    def __init__(self, exe, prefix, shots, env=None):
-        self.exe, self.prefix, self.shots = exe, prefix, shots
+    def __init__(self, exe, prefix, shots, env=None, display=None):
+        """display: an X display to use (":1"); None starts an Xvfb of its own."""
+        self.exe, self.prefix, self.shots, self.display = exe, prefix, shots, display
         self.layout = Layout()
         self.texts = english_texts()
-        self.env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", LC_ALL="C", LANG="C",
+        self.env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", **LOCALE,
                         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                         VORLUME_PLACEHOLDER_QUIET="1")
         self.env.update(env or {})
@@ -135,18 +142,12 @@ class Wizard:
 
     # -- processes ---------------------------------------------------------
     def start_display(self):
-        """An Xvfb display of its own and the prefix's Wine server."""
-        # Xvfb chooses a free display itself and names it once it is ready.
-        ready, named = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(named), "-screen", "0", "1280x1024x24",
-                                      "-nolisten", "tcp"], pass_fds=(named,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(named)
-        with os.fdopen(ready) as f:
-            number = f.readline().strip()
-        if not number:
-            self.fail("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number
+        """The given display or an Xvfb display of its own, and the prefix's
+        Wine server."""
+        if self.display:
+            self.env["DISPLAY"] = self.display
+        else:
+            self._start_xvfb()
         self.server()
 
     def start(self, timeout=60):
@@ -168,16 +169,32 @@ class Wizard:
         self._wait(lambda: self.windows(), timeout, "the wizard's controls")
         return self
 
+    def _start_xvfb(self):
+        # Xvfb chooses a free display itself and names it once it is ready.
+        ready, named = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(named), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], pass_fds=(named,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(named)
+        with os.fdopen(ready) as f:
+            number = f.readline().strip()
+        if not number:
+            self.fail("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number
+
     def __enter__(self):
         return self
 
     def __exit__(self, kind, error, trace):
         """Stops the program; a failure leaves a screenshot of the screen."""
-        if error is not None and self.xvfb and not isinstance(error, Failure):
+        if error is not None and self.has_display() and not isinstance(error, Failure):
             self.screenshot("failure", window="root")
-        elif isinstance(error, Failure) and "screenshot" not in str(error) and self.xvfb:
+        elif isinstance(error, Failure) and "screenshot" not in str(error) and self.has_display():
             error.args = (str(error) + "; screenshot " + self.screenshot("failure", window="root"),)
         self.stop()
+
+    def has_display(self):
+        return bool(self.xvfb or self.display)
 
     def server(self):
         """A Wine server for the prefix that stays until end_prefix, so that
@@ -338,8 +355,14 @@ class Wizard:
         """Replaces an edit's text by typing, as a user selects it and types."""
         self.click(name)
         self._x("key", "--clearmodifiers", "End", "shift+Home", "BackSpace")
-        if text:
-            self._x("type", "--delay", "15", "--clearmodifiers", text)
+        # ASCII runs are typed; other characters are sent as their Unicode
+        # keysym, capitals with Shift (Wine reads the small letter otherwise).
+        for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]", text):
+            if run.isascii():
+                self._x("type", "--delay", "15", "--clearmodifiers", run)
+            else:
+                shift = "shift+" if run != run.lower() else ""
+                self._x("key", "--clearmodifiers", shift + "U%04X" % ord(run.lower()))
         self._wait(lambda: self.control(name)["text"] == text, 10, "%s to read %r" % (name, text))
 
     def check(self, name, checked):
@@ -367,7 +390,7 @@ class Wizard:
 
     def fail(self, message):
         path = None
-        if self.xvfb:
+        if self.has_display():
             path = os.path.join(self.shots, "failure.png")
             subprocess.run(["import", "-window", "root", path], env=self.env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
@@ -376,7 +399,7 @@ class Wizard:
 
 def end_prefix(prefix):
     """Ends every Wine process of the prefix, which writes its registry."""
-    env = dict(os.environ, WINEPREFIX=prefix)
+    env = dict(os.environ, WINEPREFIX=prefix, **LOCALE)
     subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
     subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL)
 
@@ -386,7 +409,7 @@ def fresh_prefix(prefix):
     if os.path.exists(prefix):
         shutil.rmtree(prefix)
     os.makedirs(prefix)
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", **LOCALE,
                WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
     env.pop("DISPLAY", None)
     subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)

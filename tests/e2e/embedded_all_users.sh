@@ -3,4 +3,4 @@
 # setup.exe under Wine and Xvfb (tests/e2e/scenarios.py).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-exec python3 tests/e2e/scenarios.py all-users
+exec python3 tests/e2e/scenarios.py all-users unicode-directory

@@ -20,6 +20,14 @@ PACK = build_setting("VORLUME_PACK_EXECUTABLE")
 SERVER = os.path.join(ROOT, "tools", "update-server", "vorlume-update-server")
 # The program knows its server's address from its build, so the port is fixed.
 PORT = int(os.environ.get("VORLUME_E2E_SERVER_PORT", "28651"))
+
+
+def server_port(url):
+    """The port of an update server URL on 127.0.0.1, the only host tests use."""
+    m = re.fullmatch(r"http://127\.0\.0\.1:(\d+)", url or "")
+    if not m:
+        raise Failure("the online case needs a server URL http://127.0.0.1:PORT, not %r" % url)
+    return int(m.group(1))
 PROXY_USER, PROXY_PASSWORD = "installer", "s3cret-pass"
 SERVER_TERMS = "Terms of use served by the test update server"
 
@@ -30,7 +38,7 @@ def free_port():
         return s.getsockname()[1]
 
 
-def build_online_program():
+def build_online_program(port):
     """vorlume-setup.exe as shipped, but for the server on 127.0.0.1:PORT: a
     second configure of the win32 build with that address and the same
     signing key, building only the program."""
@@ -38,8 +46,8 @@ def build_online_program():
     configure = ["cmake", "-S", SOURCE, "-B", ONLINE_BUILD, "-G", "Ninja",
                  "--toolchain", os.path.join(SOURCE, "cmake", "toolchain-mingw-i686.cmake"),
                  "-DCMAKE_BUILD_TYPE=Release", "-DVORLUME_PACK_EXECUTABLE=" + PACK,
-                 "-DVORLUME_UPDATE_SERVER_URL=http://127.0.0.1:%d" % PORT, "-DVORLUME_SIGNING_KEY=" + key]
-    for command in (configure, ["cmake", "--build", ONLINE_BUILD, "-j", str(os.cpu_count() or 4),
+                 "-DVORLUME_UPDATE_SERVER_URL=http://127.0.0.1:%d" % port, "-DVORLUME_SIGNING_KEY=" + key]
+    for command in (configure, ["cmake", "--build", ONLINE_BUILD, "-j", "4",
                                 "--target", "vorlume-setup"]):
         r = subprocess.run(command, capture_output=True, text=True)
         if r.returncode != 0:
@@ -58,12 +66,12 @@ def pack(out, files):
                    check=True, capture_output=True)
 
 
-def server_data(work):
+def server_data(work, online_build):
     """The demonstration data folder, with program files version 7 (carrying
     one more file) and package 5105 that the program does not carry."""
     data = os.path.join(work, "server-data")
     shutil.copytree(os.path.join(BUILD, "update-server"), data)
-    packages = built_packages(ONLINE_BUILD)
+    packages = built_packages(online_build)
     packages[5100] = built_packages()[5100]  # the newer one is packed from the shipped build's files
     extra = os.path.join(work, "server-files")
     os.makedirs(extra)
@@ -93,7 +101,7 @@ def server_data(work):
 class Services:
     """The update server and tinyproxy, both on 127.0.0.1."""
 
-    def __init__(self, work, data):
+    def __init__(self, work, data, port):
         self.work = work
         self.proxy_port = free_port()
         self.proxy_log = os.path.join(work, "tinyproxy.log")
@@ -103,26 +111,26 @@ class Services:
                     "BasicAuth %s %s\nLogLevel Info\nLogFile \"%s\"\n"
                     % (self.proxy_port, PROXY_USER, PROXY_PASSWORD, self.proxy_log))
         try:
-            socket.create_connection(("127.0.0.1", PORT), timeout=0.5).close()
+            socket.create_connection(("127.0.0.1", port), timeout=0.5).close()
             raise Failure("port %d, which the online program is built for, is in use "
-                          "(set VORLUME_E2E_SERVER_PORT)" % PORT)
+                          "(set VORLUME_E2E_SERVER_PORT)" % port)
         except OSError:
             pass
-        self.server = subprocess.Popen([SERVER, "--data", data, "--port", str(PORT), "--idle-exit", "600"],
+        self.server = subprocess.Popen([SERVER, "--data", data, "--port", str(port), "--idle-exit", "600"],
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.server.stdout.readline()
         self.proxy = subprocess.Popen(["tinyproxy", "-d", "-c", config],
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for port in (PORT, self.proxy_port):
+        for listening in (port, self.proxy_port):
             for _ in range(100):
                 try:
-                    socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
+                    socket.create_connection(("127.0.0.1", listening), timeout=0.2).close()
                     break
                 except OSError:
                     time.sleep(0.05)
             else:
                 self.stop()
-                raise Failure("port %d did not open" % port)
+                raise Failure("port %d did not open" % listening)
 
     def proxied(self):
         return open(self.proxy_log, errors="replace").read() if os.path.exists(self.proxy_log) else ""
@@ -170,9 +178,14 @@ def connection_page(w, services):
 
 
 def run(ctx):
-    exe = build_online_program()
-    data, packages, versions = server_data(ctx.work)
-    services = Services(ctx.work, data)
+    port = server_port(ctx.server_url or "http://127.0.0.1:%d" % PORT)
+    if ctx.given_exe:
+        # A program built for that server: its build folder holds src/ with it.
+        exe, online_build = ctx.given_exe, os.path.dirname(os.path.dirname(ctx.given_exe))
+    else:
+        exe, online_build = build_online_program(port), ONLINE_BUILD
+    data, packages, versions = server_data(ctx.work, online_build)
+    services = Services(ctx.work, data, port)
     w = ctx.wizard("online", exe=exe)
     try:
         with w:
@@ -189,9 +202,9 @@ def run(ctx):
     log = services.proxied()
     for target in ("/update/update.php?catid=51", "/update/download.php?id=5100", "/update/download.php?id=5105",
                    "/update/rtf.php?id=3"):
-        expect(re.search(re.escape("127.0.0.1:%d%s" % (PORT, target)), log),
+        expect(re.search(re.escape("127.0.0.1:%d%s" % (port, target)), log),
                "%s did not pass through the proxy" % target)
     expect("download.php?id=5101" not in log, "a package carried in the same version was downloaded")
     Installation(w).check(directory, per_user=True, stl=True, packages=packages, versions=versions,
                           proxy={"server": "127.0.0.1", "port": services.proxy_port, "user": PROXY_USER, "use": 1,
-                                 "password": PROXY_PASSWORD}, online=True, build=ONLINE_BUILD)
+                                 "password": PROXY_PASSWORD}, online=True, build=online_build)

@@ -1,11 +1,18 @@
 """End-to-end installations with the real vorlume-setup.exe.
 
-    python3 tests/e2e/scenarios.py CASE...
+    python3 tests/e2e/scenarios.py [--exe SETUP.exe] [--server-url URL] [--display :N] CASE...
+
+--exe: the program under test (default: the win32 build's; for the online
+case, a program built for --server-url, in a build folder of its own);
+--server-url: the update server the online program is built for, on
+127.0.0.1 (default http://127.0.0.1:$VORLUME_E2E_SERVER_PORT); --display: an
+X display to use instead of an Xvfb of each case's own.
 
 Cases run in the given order in one fresh Wine prefix (so "repeat" follows
 "current-user"); each prints one PASS, FAIL or SKIP line, and the exit code is
 non-zero when any case failed. Work folders, screenshots and the installed
 trees are in build/e2e/<first case>/."""
+import argparse
 import os
 import shutil
 import subprocess
@@ -152,6 +159,19 @@ def case_all_users(ctx):
     first_installation(ctx, "all-users", True, True, installation.CSIDL_PROGRAM_FILES)
 
 
+# A directory name with letters outside ASCII, where Wine needs a UTF-8 locale.
+UNICODE_DIRECTORY = "C:\\Programme\\\u00dcn\u00efc\u00f8d\u00e9 3D\\"
+
+
+def case_unicode_directory(ctx):
+    """An embedded installation for all users into a directory whose name is
+    not ASCII: files, links, registrations and the uninstall entry name it."""
+    with ctx.wizard("unicode-directory") as w:
+        directory = embedded(w, all_users=True, directory=UNICODE_DIRECTORY, stl=True)
+    expect_equal(directory, UNICODE_DIRECTORY, "chosen directory")
+    Installation(w).check(directory, per_user=False, stl=True, packages=built_packages(), versions=CARRIED_VERSIONS)
+
+
 def case_online(ctx):
     import online
     online.run(ctx)
@@ -173,25 +193,35 @@ class Skip(Exception):
 
 
 CASES = {"current-user": case_current_user, "repeat": case_repeat, "all-users": case_all_users,
-         "online": case_online, "uninstall-current-user": case_uninstall_current_user,
-         "uninstall-all-users": case_uninstall_all_users}
+         "unicode-directory": case_unicode_directory, "online": case_online,
+         "uninstall-current-user": case_uninstall_current_user, "uninstall-all-users": case_uninstall_all_users}
 
 
 class Context:
-    def __init__(self, name):
+    def __init__(self, name, exe=None, server_url=None, display=None):
         self.work = os.path.join(ROOT, "build", "e2e", name)
         self.prefix = os.path.join(self.work, "wineprefix")
-        self.exe = SETUP
+        self.given_exe = os.path.abspath(exe) if exe else None
+        self.exe = self.given_exe or SETUP
+        self.server_url = server_url
+        self.display = display
 
     def wizard(self, case, exe=None, env=None):
-        return Wizard(exe or self.exe, self.prefix, os.path.join(self.work, "screenshots", case), env)
+        return Wizard(exe or self.exe, self.prefix, os.path.join(self.work, "screenshots", case), env, self.display)
 
 
-def main(names):
+def main(argv):
+    parser = argparse.ArgumentParser(description="End-to-end installations with the real vorlume-setup.exe.")
+    parser.add_argument("--exe", help="the setup program under test")
+    parser.add_argument("--server-url", help="the update server the online program is built for")
+    parser.add_argument("--display", help="an X display to use, e.g. :1")
+    parser.add_argument("cases", nargs="+", metavar="CASE", help=", ".join(CASES))
+    args = parser.parse_args(argv)
+    names = args.cases
     for n in names:
         if n not in CASES:
             sys.exit("unknown case %s (cases: %s)" % (n, ", ".join(CASES)))
-    ctx = Context(names[0])
+    ctx = Context(names[0], args.exe, args.server_url, args.display)
     if os.path.exists(ctx.work):
         shutil.rmtree(ctx.work)
     os.makedirs(ctx.work)

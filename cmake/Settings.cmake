@@ -1,21 +1,11 @@
-# Build settings: secrets and addresses fixed for one build of the programs.
-set(VORLUME_UPDATE_SERVER_URL "http://update.vorlume.invalid" CACHE STRING
-    "Scheme and host of the update server")
-set(VORLUME_PRODUCT_WEBSITE_URL "http://www.vorlume.invalid" CACHE STRING
-    "Scheme and host of the product web site")
-set(VORLUME_CONTAINER_PASSPHRASE "vorlume-development-container" CACHE STRING
-    "Pass phrase of every container and package file")
-set(VORLUME_SIGNING_KEY "" CACHE FILEPATH
-    "PEM private key that signs the containers; empty: a development key in the build folder")
-set(VORLUME_SETTINGS_PASSPHRASE "MarbleKiteGuardWord" CACHE STRING
-    "Pass phrase of the proxy password stored in the registry")
-set(VORLUME_SETTINGS_FILE_PASSPHRASE "CopperLeafHiddenKey" CACHE STRING
-    "Pass phrase of the proxy password stored in install.dat")
-mark_as_advanced(VORLUME_CONTAINER_PASSPHRASE VORLUME_SIGNING_KEY
-                 VORLUME_SETTINGS_PASSPHRASE VORLUME_SETTINGS_FILE_PASSPHRASE)
+# Build settings: secrets and addresses fixed for one build of the programs,
+# all from the release description (cmake/Release.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/Release.cmake)
 
+# The generated header holds the pass phrases: readable by the owner only.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in
-               ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)
+               ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE)
 
 # The generated build settings (BuildSettings.h) and resource scripts, for the
 # layers that read them.

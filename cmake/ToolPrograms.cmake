@@ -32,6 +32,9 @@ function(vorlume_tool_program name folder layout)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
     "${VORLUME_TOOL_ICON};${PROJECT_SOURCE_DIR}/resources/${layout};${PROJECT_SOURCE_DIR}/resources/${name}.manifest;${PROJECT_SOURCE_DIR}/resources/INSTALLER_ENGLISH.txt;${VORLUME_HEADER_IMAGE};${VORLUME_LANGUAGES_BUILD_DIR}/LANGUAGE_ENGLISH.png")
   add_executable(${name} WIN32 ${PROJECT_SOURCE_DIR}/src/${folder}/main.cpp ${rc})
+  # Signed, with the release's version information ("vorlume Uninstaller").
+  string(REPLACE "vorlume" "vorlume " description "${name}")
+  vorlume_release_program(TARGET ${name} DESCRIPTION "${description}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORLUME_PROGRAMS_DIR})
   target_link_libraries(${name} PRIVATE vorlume_${folder} vorlume_keys)
   target_compile_options(${name} PRIVATE -Wall -Wextra)

@@ -1,15 +1,12 @@
-# The contents of the shipped packages. Each deploy/packages/<id>/manifest.txt
+# The contents of the carried packages. Each manifest of the release
 # (vorlume-pack's manifest: "source -> directory/filename" a line) is resolved into
 # ${VORLUME_PACKAGES_BUILD_DIR}/<id>.manifest (sources made absolute, build
 # folders filled in) and packed by vorlume-pack into
 # ${VORLUME_PACKAGES_BUILD_DIR}/PACKAGE_<id>.dat, which VORLUME_PACKAGE_<id>_FILE
 # names. The target vorlume_shipped_packages builds them all; the demonstration update
 # server's data folder, ${VORLUME_UPDATE_SERVER_DATA}, comes with them.
-# The packages are those of the carried list; each needs its folder here.
-file(READ ${PROJECT_SOURCE_DIR}/resources/INSTALL.xml install_list)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/INSTALL.xml)
-string(REGEX MATCHALL "<id>[0-9]+</id>" ids "${install_list}")
-string(REGEX REPLACE "</?id>" "" VORLUME_PACKAGE_IDS "${ids}")
+# The packages are those the release names (cmake/Release.cmake): each with
+# its manifest, all of them in the release's carried list.
 set(VORLUME_PACKAGES_BUILD_DIR ${CMAKE_BINARY_DIR}/deploy/packages)
 set(packages_source_dir ${CMAKE_CURRENT_LIST_DIR})
 
@@ -22,11 +19,8 @@ add_custom_command(OUTPUT ${tables}
 
 set(package_files)
 foreach(id ${VORLUME_PACKAGE_IDS})
-  set(manifest ${packages_source_dir}/${id}/manifest.txt)
-  if(NOT EXISTS ${manifest})
-    message(FATAL_ERROR "package ${id} of resources/INSTALL.xml has no ${manifest}")
-  endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
+  set(manifest ${VORLUME_PACKAGE_${id}_MANIFEST})
+  get_filename_component(manifest_dir ${manifest} DIRECTORY)
   file(STRINGS ${manifest} lines ENCODING UTF-8)
   set(resolved "")
   set(inputs)
@@ -39,7 +33,7 @@ foreach(id ${VORLUME_PACKAGE_IDS})
     endif()
     string(CONFIGURE "${CMAKE_MATCH_1}" source @ONLY)
     set(target "${CMAKE_MATCH_2}")
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${packages_source_dir}/${id})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${manifest_dir})
     string(APPEND resolved "${source} -> ${target}\n")
     list(APPEND inputs ${source})
   endforeach()
@@ -73,13 +67,39 @@ add_custom_command(OUTPUT ${VORLUME_UPDATE_SERVER_DATA}/stamp
 add_custom_target(vorlume_shipped_packages ALL DEPENDS ${package_files} ${VORLUME_UPDATE_SERVER_DATA}/stamp)
 add_dependencies(vorlume_shipped_packages ${VORLUME_PLACEHOLDER_TARGETS} ${VORLUME_PROGRAM_TARGETS})
 
-# The wizard carries the packages as resources: its .rc names them
-# PACKAGE_<id>.dat, found through this include folder.
+# The release's resources, generated: ReleasePackages.rc (the carried list and
+# its packages) and ReleaseResources.rc (those, the constants with the
+# release's category, and the customisation when the release has one). The
+# wizard's and the Windows tests' .rc files include them from the generated
+# folder.
+set(release_rc "// Generated from the release description: the carried list and its packages.\n")
+string(APPEND release_rc "INSTALL XML \"${VORLUME_PACKAGE_LIST}\"\n")
+foreach(id ${VORLUME_PACKAGE_IDS})
+  string(APPEND release_rc "PACKAGE_${id} DAT \"${VORLUME_PACKAGE_${id}_FILE}\"\n")
+endforeach()
+vorlume_write_if_changed(${CMAKE_BINARY_DIR}/generated/ReleasePackages.rc "${release_rc}")
+
+file(READ ${PROJECT_SOURCE_DIR}/resources/CONSTANTS.xml constants)
+string(REGEX REPLACE "<category>[^<]*</category>" "<category>${VORLUME_CATEGORY}</category>" constants "${constants}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/CONSTANTS.xml)
+vorlume_write_if_changed(${CMAKE_BINARY_DIR}/generated/CONSTANTS.xml "${constants}")
+set(release_rc "// Generated from the release description.\n#include \"ReleasePackages.rc\"\n")
+string(APPEND release_rc "CONSTANTS XML \"${CMAKE_BINARY_DIR}/generated/CONSTANTS.xml\"\n")
+set(release_files ${package_files} ${VORLUME_PACKAGE_LIST} ${CMAKE_BINARY_DIR}/generated/CONSTANTS.xml)
+if(VORLUME_CUSTOMIZATION_ENTRIES)
+  set(custom_container ${CMAKE_BINARY_DIR}/resources/CUSTOM.dat)
+  vorlume_pack_resource(OUTPUT ${custom_container} ENTRIES ${VORLUME_CUSTOMIZATION_ENTRIES})
+  string(APPEND release_rc "CUSTOM DAT \"${custom_container}\"\n")
+  list(APPEND release_files ${custom_container})
+  add_custom_target(vorlume_customization DEPENDS ${custom_container})
+  add_dependencies(vorlume_shipped_packages vorlume_customization)
+endif()
+vorlume_write_if_changed(${CMAKE_BINARY_DIR}/generated/ReleaseResources.rc "${release_rc}")
+
 if(TARGET vorlume-setup)
   add_dependencies(vorlume-setup vorlume_shipped_packages)
-  target_include_directories(vorlume-setup PRIVATE ${VORLUME_PACKAGES_BUILD_DIR})
   set_property(SOURCE ${PROJECT_SOURCE_DIR}/resources/vorlume.rc TARGET_DIRECTORY vorlume-setup
-               APPEND PROPERTY OBJECT_DEPENDS ${package_files})
+               APPEND PROPERTY OBJECT_DEPENDS ${release_files})
 endif()
 
 # The Windows tests open the built packages.
@@ -88,9 +108,8 @@ if(TARGET vorlume-tests)
   target_compile_definitions(vorlume-tests PRIVATE VORLUME_PACKAGES_BUILD_DIR="${VORLUME_PACKAGES_BUILD_DIR}"
                              VORLUME_UPDATE_SERVER_DATA="${VORLUME_UPDATE_SERVER_DATA}")
   # and carry them as resources, as the wizard does; they read the wizard's own.
-  target_include_directories(vorlume-tests PRIVATE ${VORLUME_PACKAGES_BUILD_DIR})
   set_property(SOURCE ${PROJECT_SOURCE_DIR}/tests/win32/resources.rc TARGET_DIRECTORY vorlume-tests
-               APPEND PROPERTY OBJECT_DEPENDS ${package_files})
+               APPEND PROPERTY OBJECT_DEPENDS ${package_files} ${VORLUME_PACKAGE_LIST})
   if(TARGET vorlume-setup)
     add_dependencies(vorlume-tests vorlume-setup)
     target_compile_definitions(vorlume-tests PRIVATE VORLUME_SETUP_EXE="$<TARGET_FILE:vorlume-setup>")
@@ -103,4 +122,18 @@ if(TARGET vorlume-setup)
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/release/check_release.py ${VORLUME_PACK_EXECUTABLE}
             $<TARGET_FILE:vorlume-setup> ${VORLUME_UPDATE_SERVER_DATA} ${VORLUME_SIGNING_KEY_FILE}
             ${VORLUME_PASSPHRASE_FILE})
+endif()
+
+# The signed programs: osslsigncode verifies them, and they still run under
+# Wine; the Windows tests read their version information through the system.
+if(TARGET vorlume-tests)
+  target_link_libraries(vorlume-tests PRIVATE version)
+  get_property(signed GLOBAL PROPERTY VORLUME_SIGNED_PROGRAMS)
+  # "path|description" for each signed program, separated by commas.
+  get_property(described GLOBAL PROPERTY VORLUME_SIGNED_PROGRAM_DESCRIPTIONS)
+  string(REPLACE ";" "," described "${described}")
+  target_compile_definitions(vorlume-tests PRIVATE VORLUME_SIGNED_PROGRAMS="${described}")
+  add_test(NAME signatures
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/release/check_signatures.py
+            ${VORLUME_CODESIGN_CERTIFICATE_FILE} ${signed})
 endif()

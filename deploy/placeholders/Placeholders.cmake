@@ -12,6 +12,12 @@ foreach(program vorlume vorlumeUpdater)
   target_link_options(${target} PRIVATE -municode -s)
   target_link_libraries(${target} PRIVATE vorlume_build_options shell32)
   list(APPEND VORLUME_PLACEHOLDER_TARGETS ${target})
+  # A stand-in for one of the installer's own programs is signed and carries
+  # version information like them; the application itself is not ours.
+  if(NOT program STREQUAL "vorlume")
+    string(REPLACE "vorlume" "vorlume " description "${program}")
+    vorlume_release_program(TARGET ${target} DESCRIPTION "${description}")
+  endif()
 endforeach()
 
 if(TARGET vorlume-tests)

@@ -24,6 +24,26 @@ bool IsAsciiAlphanumeric(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+// Bytes of a file, 0 when it cannot be opened.
+int64_t FileSizeOf(const std::string& path) {
+    try {
+        return TUniCodeFileStream(path, fmOpenRead | fmShareDenyNone).GetSize();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// The size of what an installation put into its directory, in KiB rounded
+// up: the packages' files and the other files there (language.dat, ...).
+uint32_t InstalledSizeKiB(const std::string& dir, const TVorlumeUpdater& updater) {
+    int64_t bytes = 0;
+    for (const auto& package : updater.Packages)
+        for (const std::string& file : package->InstalledFiles) bytes += FileSizeOf(dir + file);
+    for (const std::string& file : updater.AdditionalFiles)
+        if (file.size() > dir.size() && file.compare(0, dir.size(), dir) == 0) bytes += FileSizeOf(file);
+    return static_cast<uint32_t>((bytes + 1023) / 1024);
+}
+
 // The language number the installed product reads.
 int32_t ProductLanguageNumber(uint8_t languageId) {
     if (languageId == 0) return 2;
@@ -216,6 +236,8 @@ void TVorlumeInstallerSettings::RegisterShellIntegration(TInstallerLanguage* lan
     integration.CreateStartMenu = CreateStartMenu;
     integration.LinkSTLFiles = LinkSTLFiles;
     integration.LanguageId = LanguageId;
+    integration.ProductVersion = BuildSettings::ProductVersion;
+    if (Updater) integration.EstimatedSizeKiB = InstalledSizeKiB(IncludeTrailingPathDelimiter(InstallPath), *Updater);
     if (language != nullptr)
         integration.GetString = [language](const std::string& key) { return language->GetString(key); };
     // What the start menu receives is recorded in the install state.

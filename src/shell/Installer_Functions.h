@@ -10,6 +10,14 @@
 
 class TUndoJournal;
 
+// What the list of installed programs shows of an installation besides the
+// icon, name, publisher and uninstall command.
+struct TUninstallDetails {
+    std::string DisplayVersion;
+    std::string InstallLocation;
+    uint32_t EstimatedSizeKiB = 0;
+};
+
 class TInstallerHandler : public TObject {
 public:
     // perUser: registrations go below HKEY_CURRENT_USER, else HKEY_LOCAL_MACHINE.
@@ -39,9 +47,12 @@ public:
     // An internet shortcut (.url) file, created or overwritten.
     void CreateInternetShortcut(const std::string& fileName, const std::string& url,
                                 const std::string& iconPath);
-    // The entry in the list of installed programs; written for all users only.
+    // The entry in the list of installed programs; written for all users only:
+    // the four values first, then the details, and no modify or repair
+    // buttons (the installer offers neither).
     void RegisterUninstall(const std::string& keyName, const std::string& displayName,
-                           const std::string& uninstallerPath, const std::string& iconPath);
+                           const std::string& uninstallerPath, const std::string& iconPath,
+                           const TUninstallDetails& details);
 
     bool PerUser;
     // Not owned; when set, every key, value and file is recorded there first.

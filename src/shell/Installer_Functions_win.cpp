@@ -1,6 +1,7 @@
 #include "shell/Installer_Functions.h"
 
 #include "packages/Unit_UndoJournal.h"
+#include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/ShellFolders.h"
 #include "platform/ShellLink.h"
@@ -95,7 +96,8 @@ void TInstallerHandler::CreateInternetShortcut(const std::string& fileName, cons
 }
 
 void TInstallerHandler::RegisterUninstall(const std::string& keyName, const std::string& displayName,
-                                          const std::string& uninstallerPath, const std::string& iconPath) {
+                                          const std::string& uninstallerPath, const std::string& iconPath,
+                                          const TUninstallDetails& details) {
     if (PerUser) return;
     TPortableRegistry reg;
     reg.Observer = Journal;
@@ -105,5 +107,14 @@ void TInstallerHandler::RegisterUninstall(const std::string& keyName, const std:
     reg.WriteUnicodeString("DisplayName", displayName);
     reg.WriteUnicodeString("Publisher", "vorlume GmbH");
     reg.WriteUnicodeString("UninstallString", Quoted(uninstallerPath));
+    reg.WriteUnicodeString("DisplayVersion", details.DisplayVersion);
+    reg.WriteUnicodeString("InstallLocation", details.InstallLocation);
+    try {
+        reg.WriteInteger("EstimatedSize", static_cast<int32_t>(details.EstimatedSizeKiB));
+        reg.WriteInteger("NoModify", 1);
+        reg.WriteInteger("NoRepair", 1);
+    } catch (const ERegistryException&) {
+        // Only what the list shows; the entry works without them.
+    }
     reg.CloseKey();
 }

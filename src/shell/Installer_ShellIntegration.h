@@ -18,6 +18,8 @@ struct TShellIntegration {
     bool CreateStartMenu = true;
     bool LinkSTLFiles = true;
     uint8_t LanguageId = 0;
+    std::string ProductVersion;     // shown in the list of installed programs
+    uint32_t EstimatedSizeKiB = 0;  // of the installed files
     // The language's text for an upper-case key, "" when unknown; unset: no texts.
     std::function<std::string(const std::string& key)> GetString;
     // Receives every folder and file created in the start menu, in order.

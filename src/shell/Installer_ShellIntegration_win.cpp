@@ -110,7 +110,8 @@ private:
         const std::string exe = Dir + kApplication;
         Handler.RegisterFileType("tarnproject", Text("FILEDESCRIPTION_TARNPROJECT"), exe, kContentType);
         Handler.RegisterFileType("netproject", Text("FILEDESCRIPTION_NETPROJECT"), exe, kContentType);
-        Handler.RegisterUninstall(S.UninstallKeyName, product, Dir + kUninstaller, exe);
+        Handler.RegisterUninstall(S.UninstallKeyName, product, Dir + kUninstaller, exe,
+                                  {S.ProductVersion, Dir, S.EstimatedSizeKiB});
         if (S.LinkSTLFiles) Handler.RegisterFileType("stl", Text("FILEDESCRIPTION_STL"), exe, kContentType);
         Handler.RegisterProtocol("vorlume", Text("VORLUME_PROTOCOL"), exe);
     }

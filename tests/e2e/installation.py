@@ -14,7 +14,6 @@ from driver import ROOT, Failure
 # The win32 build whose program, packages and language container are checked
 # (VORLUME_E2E_BUILD names another one).
 BUILD = os.environ.get("VORLUME_E2E_BUILD") or os.path.join(ROOT, "build", "win32")
-WEBSITE = "http://www.vorlume.invalid"
 
 # CSIDL numbers of the folders the checks need.
 CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS, CSIDL_APPDATA, CSIDL_PROGRAM_FILES = 2, 23, 26, 38
@@ -36,6 +35,15 @@ def build_setting(name):
             if line.startswith(name + ":"):
                 return line.rstrip("\n").split("=", 1)[1]
     raise Failure("the build has no setting " + name)
+
+
+def compiled_setting(name, build=BUILD):
+    """A value compiled into the programs of a build, from its generated header."""
+    with open(os.path.join(build, "generated", "BuildSettings.h"), encoding="utf-8") as f:
+        m = re.search(r"\b%s = R\"vorlume\((.*?)\)vorlume\"" % name, f.read(), re.S)
+    if not m:
+        raise Failure("the build has no compiled setting " + name)
+    return m.group(1)
 
 
 def decipher_password(text, passphrase):
@@ -71,17 +79,49 @@ class Installation:
     def values(self, key):
         """Values of one key in the 32-bit view the installed program sees:
         name -> (type, data); the default value is named ''. None when the key
-        is missing."""
-        out = self.w.wine("reg", "query", key, "/reg:32", check=False)
-        if "REG_" not in out and not out.strip().startswith("HKEY"):
+        is missing. Read from an export of the key (UTF-16), which keeps every
+        character; reg query prints through the console's code page."""
+        export = os.path.join(self.prefix, "drive_c", "vorlume-e2e-export.reg")
+        if os.path.exists(export):
+            os.remove(export)
+        r = subprocess.run(["wine", "reg", "export", key, "C:\\vorlume-e2e-export.reg", "/reg:32", "/y"],
+                           env=self.w.env, capture_output=True, timeout=60)
+        if r.returncode != 0 or not os.path.exists(export):
             return None
-        values = {}
-        for line in out.splitlines():
-            m = re.match(r"^    (.*?)    (REG_\w+)    ?(.*)$", line)
-            if m:
-                name = "" if m.group(1) == "(Default)" else m.group(1)
-                values[name] = (m.group(2), m.group(3))
+        with open(export, encoding="utf-16") as f:
+            lines = f.read().split("\n")
+        values, in_key, headers = {}, False, 0
+        for line in lines:
+            line = line.rstrip("\r")
+            if line.startswith("["):
+                # The first section is the key itself, the others its subkeys.
+                headers += 1
+                in_key = headers == 1
+                continue
+            m = re.match(r'^(@|"((?:[^"\\]|\\.)*)")=(.*)$', line) if in_key else None
+            if not m:
+                continue
+            name = "" if m.group(1) == "@" else re.sub(r"\\(.)", r"\1", m.group(2))
+            data = m.group(3)
+            if data.startswith("dword:"):
+                values[name] = ("REG_DWORD", "0x%x" % int(data[6:], 16))
+            elif data.startswith('"'):
+                values[name] = ("REG_SZ", re.sub(r"\\(.)", r"\1", data[1:-1]))
+            else:
+                values[name] = ("REG_OTHER", data)
         return values
+
+    @staticmethod
+    def ansi_view(text):
+        """A value written through the ANSI interface, as the UTF-16 interface
+        shows it: the text's UTF-8 bytes taken as Windows-1252 characters."""
+        out = []
+        for b in text.encode("utf-8"):
+            try:
+                out.append(bytes([b]).decode("cp1252"))
+            except UnicodeDecodeError:
+                out.append(chr(b))
+        return "".join(out)
 
     def expect_values(self, key, wanted):
         found = self.values(key)
@@ -170,13 +210,15 @@ class Installation:
 
         root = "HKCU" if per_user else "HKLM"
         stored = self.expect_values(root + "\\Software\\Vorlume", {
-            "Install_Type_51": 1 if per_user else 0, "Install_Path_51": directory,
+            "Install_Type_51": 1 if per_user else 0,
+            # The settings go through the ANSI interface, byte for byte.
+            "Install_Path_51": self.ansi_view(directory),
             "UseProxy": proxy["use"], "ProxyServer": proxy["server"], "ProxyPort": proxy["port"],
             "ProxyAuth": 1 if proxy["user"] else 0, "ProxyUsername": proxy["user"]})
         expect_equal(stored.get("ProxyPassword", ("", ""))[0], "REG_SZ", "ProxyPassword type")
-        expect_equal(decipher_password(stored["ProxyPassword"][1], build_setting("VORLUME_SETTINGS_PASSPHRASE")),
+        expect_equal(decipher_password(stored["ProxyPassword"][1], compiled_setting("SettingsPassPhrase", build)),
                      proxy.get("password", ""), "ProxyPassword deciphered")
-        expect_equal(decipher_password(settings["proxypassword"], build_setting("VORLUME_SETTINGS_FILE_PASSPHRASE")),
+        expect_equal(decipher_password(settings["proxypassword"], compiled_setting("SettingsFilePassPhrase", build)),
                      proxy.get("password", ""), "install.dat proxypassword deciphered")
         self.expect_values("HKCU\\Software\\Vorlume", {
             "Language": {0: 2, 1: 1}.get(language_id, language_id + 1), "CheckForSTLLink": 0})
@@ -191,7 +233,7 @@ class Installation:
         self.expect_link(app, exe)
         self.expect_link(uninstall, directory + "vorlumeUninstaller.exe")
         self.expect_link(update, directory + "vorlumeUpdater.exe")
-        wanted_url = (b"\xef\xbb\xbf\r\n[InternetShortcut]\r\nURL=" + WEBSITE.encode() + b"/?lang=%d" % language_id +
+        wanted_url = (b"\xef\xbb\xbf\r\n[InternetShortcut]\r\nURL=" + compiled_setting("ProductWebSiteUrl", build).encode() + b"/?lang=%d" % language_id +
                       b"\r\nIconIndex=0\r\nIconFile=" + exe.encode("utf-8") + b"\r\n")
         expect_equal(open(self.unix(url), "rb").read(), wanted_url, url)
 
@@ -221,9 +263,15 @@ class Installation:
         if per_user:
             expect(self.values(uninstall_key) is None, "a current-user installation wrote an uninstall entry")
         else:
+            # The installed files, in KiB rounded up: the packages' and language.dat.
+            size = os.path.getsize(self.unix(directory + "language.dat"))
+            for files in packages.values():
+                size += sum(os.path.getsize(self.unix(directory + f)) for f in files)
             self.expect_values(uninstall_key, {
                 "DisplayIcon": exe, "DisplayName": "vorlume", "Publisher": "vorlume GmbH",
-                "UninstallString": '"%s"' % (directory + "vorlumeUninstaller.exe")})
+                "UninstallString": '"%s"' % (directory + "vorlumeUninstaller.exe"),
+                "DisplayVersion": compiled_setting("ProductVersion", build), "InstallLocation": directory,
+                "EstimatedSize": (size + 1023) // 1024, "NoModify": 1, "NoRepair": 1})
         self.expect_shell_opens(directory, per_user)
 
     def launches(self):

@@ -33,13 +33,18 @@ inline bool KeyExists(HKEY root, const std::string& path) {
 }
 
 // A REG_SZ value as UTF-8; nullopt when the key or value is missing. A value
-// of another type reads as "<type N>".
+// of another type reads as "<type N>", a DWORD as "dword:N".
 inline std::optional<std::string> ReadValue(HKEY root, const std::string& path, const std::string& name) {
     unique_hkey key;
     if (RegOpenKeyExW(root, Wide(path).c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return std::nullopt;
     DWORD type = 0, size = 0;
     if (RegQueryValueExW(key.get(), Wide(name).c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return std::nullopt;
+    if (type == REG_DWORD && size == 4) {
+        DWORD number = 0;
+        RegQueryValueExW(key.get(), Wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&number), &size);
+        return "dword:" + std::to_string(number);
+    }
     if (type != REG_SZ) return "<type " + std::to_string(type) + ">";
     std::vector<wchar_t> data(size / 2 + 1, L'\0');
     RegQueryValueExW(key.get(), Wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);

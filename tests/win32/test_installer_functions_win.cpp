@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "shell/Installer_Functions.h"
 
+#include <algorithm>
 #include <random>
 
 using namespace shelltest;
@@ -72,18 +73,33 @@ TEST_F(InstallerHandler, ProtocolStartsTheProgramWithTheLinkAfterUri) {
 
 TEST_F(InstallerHandler, UninstallEntryOnlyForAllUsersAndAlwaysUnderTheMachine) {
     const std::string name = Unique("vorlume_test");
-    TInstallerHandler(true).RegisterUninstall(name, "vorlume", "C:\\v\\vorlumeUninstaller.exe", kExe);
+    const TUninstallDetails details{"2.5.1", "C:\\v\\\xC3\x9Cn\xC3\xAF\\", 1234};
+    TInstallerHandler(true).RegisterUninstall(name, "vorlume", "C:\\v\\vorlumeUninstaller.exe", kExe, details);
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstall + name));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kUninstall + name));
 
-    TInstallerHandler(false).RegisterUninstall(name, "vorlume \xC3\x9C", "C:\\v\\vorlumeUninstaller.exe", kExe);
+    TInstallerHandler(false).RegisterUninstall(name, "vorlume \xC3\x9C", "C:\\v\\vorlumeUninstaller.exe", kExe,
+                                               details);
     const std::string key = kUninstall + name;
-    EXPECT_EQ(ValueNames(HKEY_LOCAL_MACHINE, key),
-              (std::vector<std::string>{"DisplayIcon", "DisplayName", "Publisher", "UninstallString"}));
-    EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, key, "DisplayIcon"), kExe);
-    EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, key, "DisplayName"), "vorlume \xC3\x9C");
-    EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, key, "Publisher"), "vorlume GmbH");
-    EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, key, "UninstallString"), "\"C:\\v\\vorlumeUninstaller.exe\"");
+    // The four values and what "Apps & features" shows besides; nothing else.
+    // (Wine lists a key's values by name, so the order written is not seen.)
+    std::vector<std::string> names = ValueNames(HKEY_LOCAL_MACHINE, key);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DisplayIcon", "DisplayName", "DisplayVersion", "EstimatedSize",
+                                               "InstallLocation", "NoModify", "NoRepair", "Publisher",
+                                               "UninstallString"}));
+    const std::pair<const char*, std::string> values[] = {
+        {"DisplayIcon", kExe},
+        {"DisplayName", "vorlume \xC3\x9C"},
+        {"Publisher", "vorlume GmbH"},
+        {"UninstallString", "\"C:\\v\\vorlumeUninstaller.exe\""},
+        {"DisplayVersion", "2.5.1"},
+        {"InstallLocation", "C:\\v\\\xC3\x9Cn\xC3\xAF\\"},
+        {"EstimatedSize", "dword:1234"},
+        {"NoModify", "dword:1"},
+        {"NoRepair", "dword:1"},
+    };
+    for (const auto& [value, data] : values) EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, key, value), data) << value;
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, key));
     DeleteKey(HKEY_LOCAL_MACHINE, key);
 }

@@ -78,6 +78,8 @@ protected:
         integration.PerUser = perUser;
         integration.CreateStartMenu = startMenu;
         integration.LinkSTLFiles = stl;
+        integration.ProductVersion = "3.1";
+        integration.EstimatedSizeKiB = 77;
         integration.LanguageId = 5;
         integration.GetString = [this, throwingKey](const std::string& key) {
             if (key == throwingKey) throw std::runtime_error("no text");
@@ -150,6 +152,9 @@ TEST_F(ShellIntegration, EachScopeGetsItsFoldersShortcutsAndRegistrations) {
             EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName"), "vorlume Test");
             EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString"),
                       "\"" + Dir / "vorlumeUninstaller.exe" + "\"");
+            EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayVersion"), "3.1");
+            EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, uninstallKey, "InstallLocation"), Dir.Path());
+            EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, uninstallKey, "EstimatedSize"), "dword:77");
         }
         Clean();
     }

@@ -2,6 +2,7 @@
 // page texts, and the version information of the installer's programs.
 #include "BuildSettings.h"
 #include "CarriedResources.h"
+#include "SignedPrograms.h"
 #include "platform/Handles.h"
 #include "platform/WideText.h"
 
@@ -56,20 +57,6 @@ TEST(ProgramResources, CarriesTheLanguagesConstantsAndPageTexts) {
             EXPECT_EQ(std::string(rtf.begin(), rtf.begin() + std::min<size_t>(5, rtf.size())), "{\\rtf")
                 << std::string(name.begin(), name.end());
         }
-}
-
-// The signed programs of the build, "path|description" separated by commas.
-std::vector<std::pair<std::string, std::string>> SignedPrograms() {
-    std::vector<std::pair<std::string, std::string>> programs;
-    std::string list = VORLUME_SIGNED_PROGRAMS;
-    for (size_t start = 0; start < list.size();) {
-        size_t end = list.find(',', start);
-        if (end == std::string::npos) end = list.size();
-        const std::string entry = list.substr(start, end - start);
-        programs.emplace_back(entry.substr(0, entry.find('|')), entry.substr(entry.find('|') + 1));
-        start = end + 1;
-    }
-    return programs;
 }
 
 TEST(ProgramResources, EveryProgramOfTheInstallerCarriesTheReleasesVersion) {

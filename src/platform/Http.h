@@ -1,4 +1,4 @@
-// An HTTP client for one request at a time on the calling thread: optional
+// An HTTP client for one request at a time: optional
 // proxy with basic authentication, GET of an absolute URL, the response body
 // into a stream, the status code, and connection events while it runs.
 // Windows only (WinINet); the host build has no HTTP client.
@@ -40,9 +40,11 @@ public:
     void ClearResult();
 
     // Called on the calling thread while a request runs; value is the byte
-    // count for BytesRead and 0 otherwise. Each of WinINet's status reports
-    // (resolving, connecting, sending, receiving) also paints the thread's
-    // windows that need it; no other message is taken from the queue.
+    // count for BytesRead and 0 otherwise. The request itself runs on a worker
+    // thread; until it ends, the calling thread paints its windows that need
+    // it and runs their timers, and takes no other message from its queue, so
+    // no input reaches them. An exception from the hook ends the request and
+    // passes on from Request. A request from inside the hook is refused.
     std::function<void(THttpEvent, int64_t value)> OnEvent;
 
     // A connection attempt, a send or a read that makes no progress for this
@@ -51,6 +53,7 @@ public:
 
 private:
     struct TSession;
+    bool Perform(const std::string& method, const std::string& url, TStream& body);
     std::unique_ptr<TSession> FSession;
     int32_t FStatusCode = 0;
     std::string FErrorText;

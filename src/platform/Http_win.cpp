@@ -1,5 +1,7 @@
 // The HTTP client over WinINet: one session per proxy setting, one
-// connection and request handle per request, status callbacks on this thread.
+// connection and request handle per request. The blocking request runs on a
+// worker thread; the calling thread keeps its windows painted meanwhile and
+// receives the status events, without taking any input from its queue.
 #include "platform/Http.h"
 
 #include "platform/Text.h"
@@ -8,15 +10,20 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <atomic>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/Handles.h"
 
 namespace {
 using unique_hinternet = unique_any<HINTERNET, &InternetCloseHandle>;
+using unique_kernel_handle = unique_any<HANDLE, &CloseHandle>;
 
 // What failed, with the system's text for a WinINet or Win32 error code.
 std::string ErrorMessage(const std::string& what, DWORD code) {
@@ -41,34 +48,52 @@ struct THttpClient::TSession {
     std::string ProxyHost, ProxyUser, ProxyPassword;
     int32_t ProxyPort = 0;
     unique_hinternet Internet;
-    std::exception_ptr Failure;  // raised by the event hook inside a callback
+    bool Running = false;
+
+    // Status events from the worker's callbacks, handed to the calling thread.
+    std::mutex Lock;
+    std::deque<std::pair<THttpEvent, int64_t>> Events;
+    unique_kernel_handle EventsReady{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    std::atomic<bool> Abort{false};  // the event hook failed: the worker stops at its next step
+    std::exception_ptr Failure;      // raised by the event hook, on the calling thread
+
+    void Post(THttpEvent event, int64_t value) {
+        {
+            std::lock_guard<std::mutex> hold(Lock);
+            Events.emplace_back(event, value);
+        }
+        SetEvent(EventsReady.get());
+    }
 
     static void CALLBACK Status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length);
 };
 
 namespace {
-// Paints this thread's windows whose contents are out of date, so a window
-// stays drawn while a request blocks the thread; input stays queued.
+// Paints the calling thread's windows whose contents are out of date and runs
+// their timers; input stays queued.
 void PaintPendingWindows() {
     MSG message;
     for (int i = 0; i < 64 && PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
         DispatchMessageW(&message);
+    for (int i = 0; i < 64 && PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); ++i)
+        DispatchMessageW(&message);
 }
+
+// Aborts the worker's request at its next step.
+struct TAborted {};
 }  // namespace
 
+// Runs on the worker thread: only queues what the calling thread reports.
 void CALLBACK THttpClient::TSession::Status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info,
                                             DWORD length) {
-    PaintPendingWindows();
     auto* client = reinterpret_cast<THttpClient*>(context);
-    if (!client || !client->OnEvent || client->FSession->Failure) return;
-    try {
-        if (status == INTERNET_STATUS_CONNECTED_TO_SERVER)
-            client->OnEvent(THttpEvent::Connected, 0);
-        else if (status == INTERNET_STATUS_RESPONSE_RECEIVED && info && length >= sizeof(DWORD))
-            client->OnEvent(THttpEvent::BytesRead, *static_cast<const DWORD*>(info));
-    } catch (...) {
-        client->FSession->Failure = std::current_exception();
-    }
+    if (!client) return;
+    TSession& s = *client->FSession;
+    if (s.Abort) return;
+    if (status == INTERNET_STATUS_CONNECTED_TO_SERVER)
+        s.Post(THttpEvent::Connected, 0);
+    else if (status == INTERNET_STATUS_RESPONSE_RECEIVED && info && length >= sizeof(DWORD))
+        s.Post(THttpEvent::BytesRead, *static_cast<const DWORD*>(info));
 }
 
 THttpClient::THttpClient() : FSession(std::make_unique<TSession>()) {}
@@ -88,10 +113,8 @@ void THttpClient::ClearResult() {
     FErrorText.clear();
 }
 
-bool THttpClient::Request(const std::string& method, const std::string& url, TStream& body) {
-    ClearResult();
+bool THttpClient::Perform(const std::string& method, const std::string& url, TStream& body) {
     TSession& s = *FSession;
-    s.Failure = nullptr;
     auto fail = [this](const std::string& what, DWORD code = GetLastError()) {
         FErrorText = ErrorMessage(what, code);
         return false;
@@ -150,7 +173,7 @@ bool THttpClient::Request(const std::string& method, const std::string& url, TSt
     // (WinINet's pattern; Wine resends by itself, Windows may hand it back).
     for (int attempt = 0;; ++attempt) {
         const BOOL sent = HttpSendRequestW(request.get(), kClose, static_cast<DWORD>(-1), nullptr, 0);
-        if (s.Failure) std::rethrow_exception(s.Failure);
+        if (s.Abort) throw TAborted{};
         if (!sent) return fail("The server did not answer");
         // A connection closed before a status line is no answer, whatever
         // WinINet makes of the empty reply.
@@ -161,7 +184,7 @@ bool THttpClient::Request(const std::string& method, const std::string& url, TSt
         if (status != HTTP_STATUS_PROXY_AUTH_REQ || s.ProxyHost.empty() || s.ProxyUser.empty() || attempt > 0) break;
         for (DWORD n = 1; n > 0;) {
             if (!InternetReadFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n)) break;
-            if (s.Failure) std::rethrow_exception(s.Failure);
+            if (s.Abort) throw TAborted{};
         }
     }
     // A body of announced length goes into memory sized once, never regrown.
@@ -179,7 +202,7 @@ bool THttpClient::Request(const std::string& method, const std::string& url, TSt
     for (;;) {
         DWORD n = 0;
         const BOOL read = InternetReadFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n);
-        if (s.Failure) std::rethrow_exception(s.Failure);
+        if (s.Abort) throw TAborted{};
         if (!read) return fail("The connection failed while the answer was read");
         if (n == 0) break;
         body.WriteBuffer(buffer.data(), static_cast<int32_t>(n));
@@ -191,4 +214,75 @@ bool THttpClient::Request(const std::string& method, const std::string& url, TSt
     }
     FStatusCode = static_cast<int32_t>(status);
     return true;
+}
+
+namespace {
+// What the worker thread is given and hands back.
+struct TWork {
+    THttpClient* Client;
+    bool (*Run)(THttpClient&, const std::string&, const std::string&, TStream&);
+    const std::string *Method, *Url;
+    TStream* Body;
+    bool Result = false;
+    std::exception_ptr Failure;
+
+    static DWORD WINAPI Main(LPVOID parameter) {
+        auto& work = *static_cast<TWork*>(parameter);
+        try {
+            work.Result = work.Run(*work.Client, *work.Method, *work.Url, *work.Body);
+        } catch (const TAborted&) {
+        } catch (...) {
+            work.Failure = std::current_exception();
+        }
+        return 0;
+    }
+};
+}  // namespace
+
+bool THttpClient::Request(const std::string& method, const std::string& url, TStream& body) {
+    TSession& s = *FSession;
+    if (s.Running) throw std::logic_error("An HTTP request is already running");
+    ClearResult();
+    s.Failure = nullptr;
+    s.Abort = false;
+    s.Events.clear();
+
+    TWork work{this, [](THttpClient& c, const std::string& m, const std::string& u, TStream& b) {
+                   return c.Perform(m, u, b);
+               }, &method, &url, &body, false, nullptr};
+    unique_kernel_handle worker(CreateThread(nullptr, 0, &TWork::Main, &work, 0, nullptr));
+    if (!worker) {
+        FErrorText = ErrorMessage("The request could not be started", GetLastError());
+        return false;
+    }
+    s.Running = true;
+    const HANDLE waits[] = {worker.get(), s.EventsReady.get()};
+    for (bool done = false; !done;) {
+        PaintPendingWindows();
+        const DWORD woke = MsgWaitForMultipleObjects(2, waits, FALSE, INFINITE, QS_PAINT | QS_TIMER);
+        done = woke == WAIT_OBJECT_0 || woke == WAIT_FAILED;
+        if (woke == WAIT_FAILED) WaitForSingleObject(worker.get(), INFINITE);
+        // Events reach the hook in their order, on this thread; the first
+        // exception from it ends the request and is raised once it has stopped.
+        for (;;) {
+            std::pair<THttpEvent, int64_t> next;
+            {
+                std::lock_guard<std::mutex> hold(s.Lock);
+                if (s.Events.empty()) break;
+                next = s.Events.front();
+                s.Events.pop_front();
+            }
+            if (s.Failure || !OnEvent) continue;
+            try {
+                OnEvent(next.first, next.second);
+            } catch (...) {
+                s.Failure = std::current_exception();
+                s.Abort = true;
+            }
+        }
+    }
+    s.Running = false;
+    if (s.Failure) std::rethrow_exception(s.Failure);
+    if (work.Failure) std::rethrow_exception(work.Failure);
+    return work.Result;
 }

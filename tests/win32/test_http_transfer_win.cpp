@@ -10,6 +10,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -26,6 +27,20 @@ std::vector<uint8_t> Pattern(size_t n) {  // as the server's pattern()
 
 std::string Text(TMemoryStream& s) {
     return std::string(reinterpret_cast<const char*>(s.Memory()), static_cast<size_t>(s.GetSize()));
+}
+// A shown top-level window of its own class, with everything its showing
+// queued already handled.
+HWND ShownProbeWindow(const wchar_t* className, WNDPROC procedure) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, className, L"probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    return window;
 }
 }  // namespace
 
@@ -171,16 +186,9 @@ TEST_F(HttpTransfer, AProxyRefusalWithCredentialsIsAnsweredOnce) {
 // A window that needs painting is painted while a request runs; the posted
 // input waits in the queue.
 TEST_F(HttpTransfer, WindowsArePaintedWhileARequestRuns) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"VorlumePaintProbe";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, L"VorlumePaintProbe", L"probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
-                                  100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window = ShownProbeWindow(L"VorlumePaintProbe", DefWindowProcW);
     ASSERT_NE(window, nullptr);
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     InvalidateRect(window, nullptr, TRUE);
     PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
     std::vector<bool> stale;
@@ -190,6 +198,57 @@ TEST_F(HttpTransfer, WindowsArePaintedWhileARequestRuns) {
     ASSERT_FALSE(stale.empty());
     EXPECT_FALSE(stale.front()) << "not painted when the connection was made";
     EXPECT_TRUE(PeekMessageW(&message, window, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) << "input was taken";
+    DestroyWindow(window);
+}
+
+namespace {
+std::atomic<int> Paints{0}, Inputs{0};
+
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_PAINT) ++Paints;
+    if (message == WM_KEYDOWN || message == WM_LBUTTONDOWN) ++Inputs;
+    return DefWindowProcW(window, message, w, l);
+}
+}  // namespace
+
+// A server that stalls without a single status report: the window is still
+// painted after it is invalidated, and input posted meanwhile waits until the
+// request has ended.
+TEST_F(HttpTransfer, WindowsStayPaintedWhileTheServerStalls) {
+    HWND window = ShownProbeWindow(L"VorlumeStallProbe", CountingProc);
+    ASSERT_NE(window, nullptr);
+    MSG message;
+    Paints = Inputs = 0;
+
+    int paintsInStall = -1, inputsInStall = -1;
+    bool staleInStall = true;
+    std::thread observer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // inside the 4 s of silence
+        InvalidateRect(window, nullptr, TRUE);
+        PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        paintsInStall = Paints;
+        inputsInStall = Inputs;
+        staleInStall = GetUpdateRect(window, nullptr, FALSE);
+    });
+    int64_t bytes = 0;
+    Http.OnStatus = [&](THttpStatusEvent e, const std::string& value) {
+        if (e == THttpStatusEvent::BytesRead) bytes += std::stoll(value);
+    };
+    EXPECT_FALSE(Http.HttpMethod("GET", Url("/stall?n=2000&s=4")));
+    Http.OnStatus = nullptr;
+    observer.join();
+
+    EXPECT_GT(paintsInStall, 0) << "not painted during the stall";
+    EXPECT_FALSE(staleInStall);
+    EXPECT_EQ(inputsInStall, 0);
+    EXPECT_EQ(Inputs, 0) << "input was handled before the request ended";
+    EXPECT_TRUE(PeekMessageW(&message, window, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+    EXPECT_TRUE(PeekMessageW(&message, window, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    EXPECT_GE(bytes, 1000) << "the bytes before the stall were reported";
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    EXPECT_EQ(Inputs, 2);
     DestroyWindow(window);
 }
 

@@ -158,7 +158,11 @@ bool StartsWith(const std::string& text, const std::string& start) { return text
 }  // namespace
 
 std::string PackageFailureText(const std::string& packageName, const std::string& failure) {
-    const std::string package = "package \"" + packageName + "\"";
+    return ContainerFailureText("package", packageName, failure);
+}
+
+std::string ContainerFailureText(const std::string& kind, const std::string& name, const std::string& failure) {
+    const std::string package = kind + " \"" + name + "\"";
     if (failure == "invalid signature") return package + " is signed by another key";
     // The key tree's cipher and digest fail alike for another pass phrase.
     if (failure == "encryption error" || failure == "checksum error")

@@ -72,6 +72,8 @@ void VerifyPackageFile(TStream& source, const TContainerKeys& keys);
 // match its checksum", "file path "..\x" of package "samples" leaves the
 // installation directory". Other failures keep their message after the name.
 std::string PackageFailureText(const std::string& packageName, const std::string& failure);
+// The same words for any container, its kind ("package", "container") first.
+std::string ContainerFailureText(const std::string& kind, const std::string& name, const std::string& failure);
 
 // The program and parameters of an autorun command: split at the first blank.
 struct TAutoRunSplit {

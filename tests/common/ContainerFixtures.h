@@ -45,3 +45,16 @@ inline std::unique_ptr<TMemoryStream> SaveWithSignature(TContainerBuilder& build
             EXPECT_EQ(e.Message, message) << #statement;                     \
         }                                                                    \
     } while (0)
+
+// A package the installer accepts and two it refuses for their content: a
+// file whose data is not what its checksum says, and a path outside the
+// installation directory.
+struct TRefusedPackages {
+    TContainerBuilder Good, Swapped, Outside;
+    TRefusedPackages() {
+        Good.AddPackageFile("", "readme.txt", Bytes("text"));
+        Swapped.AddPackageFile("lib", "a.dll", Bytes("genuine"));
+        Swapped.Writer.Files[0].Data = ZlibCompress(Bytes("forged").data(), 6);
+        Outside.AddPackageFile("..", "x.dll", Bytes("payload"));
+    }
+};

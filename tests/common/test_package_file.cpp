@@ -375,13 +375,8 @@ TEST(PackageFile, ACompressionSourceThatFailsAddsNothing) {
 
 // What the person installing reads for each reason a package is refused.
 TEST(PackageFile, RefusalsNameThePackageAndACauseToActOn) {
-    TContainerBuilder good;
-    good.AddPackageFile("", "readme.txt", Bytes("text"));
-    TContainerBuilder swapped;
-    swapped.AddPackageFile("lib", "a.dll", Bytes("genuine"));
-    swapped.Writer.Files[0].Data = ZlibCompress(Bytes("forged").data(), 6);
-    TContainerBuilder outside;
-    outside.AddPackageFile("..", "x.dll", Bytes("payload"));
+    TRefusedPackages packages;
+    TContainerBuilder &good = packages.Good, &swapped = packages.Swapped, &outside = packages.Outside;
     TContainerKeys otherKey = TestKeys();
     otherKey.PublicKey.Modulus[3] = otherKey.PublicKey.Modulus[3] == '1' ? '2' : '1';
     TContainerKeys otherPhrase = TestKeys();

@@ -1,5 +1,6 @@
 // The vorlume-pack program: key pairs, resource containers and packages that
 // the installer's own readers accept, and clear refusals of bad input.
+#include "common/ContainerFixtures.h"
 #include "TempDirectory.h"
 #include "packages/Unit_CryptedResource.h"
 #include "packages/Unit_VorlumePackageFile.h"
@@ -311,12 +312,75 @@ TEST_F(VorlumePack, AWrongPassPhraseIsNamedAsSuch) {
     WriteFile(Dir / "a.txt", "a");
     const std::string out = Dir / "res.dat";
     ASSERT_EQ(Pack("resource --out " + out + " --key " + Key + " TXT A " + Dir / "a.txt").Code, 0);
-    for (const std::string command : {"verify " + out + " --public-key " + Key, "inspect " + out,
-                                      "extract " + out + " --out " + Dir / "x" + " --public-key " + Key}) {
+    const std::string installerWords = "package \"res\" cannot be deciphered: it was made with another pass phrase";
+    const std::pair<std::string, std::string> cases[] = {
+        {"verify " + out + " --public-key " + Key, installerWords},
+        {"inspect " + out, installerWords},
+        {"extract " + out + " --out " + Dir / "x" + " --public-key " + Key,
+         "wrong pass phrase, or not a container of this pass phrase"},
+    };
+    for (const auto& [command, words] : cases) {
         const TRun run = Pack(command, "VORLUME_CONTAINER_PASSPHRASE=other");
         EXPECT_EQ(run.Code, 1) << command;
-        EXPECT_NE(run.Output.find("wrong pass phrase, or not a container of this pass phrase"), std::string::npos)
-            << run.Output;
+        EXPECT_NE(run.Output.find(words), std::string::npos) << run.Output;
+    }
+}
+
+namespace {
+// The test key's public half as a PEM file, made by openssl from its modulus
+// (its top byte is above 0x7F, hence the leading zero).
+std::string WriteTestPublicKey(const fs::path& dir) {
+    const std::vector<uint8_t>& n = TestSigningKey().Modulus;
+    std::string der = {0x30, static_cast<char>(0x81), 0, 0x02, static_cast<char>(0x81),
+                       static_cast<char>(n.size() + 1), 0};
+    der.append(n.rbegin(), n.rend());  // kept least significant byte first
+    der += std::string{0x02, 0x02, 0x01, 0x01};  // the exponent 257
+    der[2] = static_cast<char>(der.size() - 3);
+    WriteFile(dir / "test.der", der);
+    const std::string pem = (dir / "test-pub.pem").string();
+    const std::string convert = "openssl rsa -RSAPublicKey_in -inform DER -in " + (dir / "test.der").string() +
+                                " -pubout -out " + pem + " 2>/dev/null";
+    EXPECT_EQ(std::system(convert.c_str()), 0);
+    return pem;
+}
+}  // namespace
+
+// verify and inspect refuse a package in the words the installer uses.
+TEST_F(VorlumePack, RefusalsOfAPackageAreTheInstallersWords) {
+    const std::string testKey = WriteTestPublicKey(Dir.Path());
+    TRefusedPackages packages;
+    TContainerBuilder &good = packages.Good, &swapped = packages.Swapped, &outside = packages.Outside;
+    const std::string testPass = "VORLUME_CONTAINER_PASSPHRASE='" + TestKeys().PassPhrase + "'";
+    const struct {
+        std::string Case;
+        TContainerBuilder& Builder;
+        std::string PublicKey, Env, Words;
+    } cases[] = {
+        {"good", good, testKey, testPass, ""},
+        {"other-key", good, Dir.Path() + "pub.pem", testPass, "package \"samples\" is signed by another key"},
+        {"other-pass", good, testKey, "VORLUME_CONTAINER_PASSPHRASE=other",
+         "package \"samples\" cannot be deciphered: it was made with another pass phrase"},
+        {"swapped", swapped, testKey, testPass, "file \"lib\\a.dll\" of package \"samples\" does not match its checksum"},
+        {"outside", outside, testKey, testPass,
+         "file path \"..\\x.dll\" of package \"samples\" leaves the installation directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const std::string file = Dir / (c.Case + "/samples.dat");
+        WriteFile(file, Text(*SaveSigned(c.Builder)));
+        const TRun verify = Pack("verify " + file + " --public-key " + c.PublicKey, c.Env);
+        const TRun inspect = Pack("inspect " + file + " --public-key " + c.PublicKey, c.Env);
+        if (c.Words.empty()) {
+            EXPECT_EQ(verify.Code, 0) << verify.Output;
+            EXPECT_EQ(LineAfter(verify.Output, ""), "valid");
+            EXPECT_EQ(inspect.Code, 0) << inspect.Output;
+            EXPECT_EQ(LineAfter(inspect.Output, "check         "), "valid") << inspect.Output;
+            continue;
+        }
+        EXPECT_EQ(verify.Code, 1);
+        EXPECT_EQ(LineAfter(verify.Output, "invalid: "), c.Words) << verify.Output;
+        EXPECT_EQ(inspect.Code, 1);
+        EXPECT_EQ(LineAfter(inspect.Output, "vorlume-pack inspect: "), c.Words) << inspect.Output;
     }
 }
 

@@ -97,6 +97,10 @@ std::string PassPhrase(const TOptions& options) {
     return pass;
 }
 
+namespace {
+const char kWrongPassPhrase[] = "wrong pass phrase, or not a container of this pass phrase";
+}  // namespace
+
 std::unique_ptr<TDataFile> OpenDataFile(TStream& stream, const std::string& passPhrase, std::string& extra,
                                         const TKeySectionCheck& check) {
     stream.SetPosition(0);
@@ -106,9 +110,14 @@ std::unique_ptr<TDataFile> OpenDataFile(TStream& stream, const std::string& pass
         // A wrong key gives either bad padding or a key section whose checksum fails.
         const std::string what = e.what();
         if (what == "encryption error" || what == "checksum error")
-            throw Exception("wrong pass phrase, or not a container of this pass phrase");
+            throw Exception(kWrongPassPhrase);
         throw;
     }
+}
+
+std::string RefusalText(const std::string& kind, const std::string& path, const std::string& failure) {
+    return ContainerFailureText(kind, fs::path(path).stem().string(),
+                                failure == kWrongPassPhrase ? "encryption error" : failure);
 }
 
 void WriteAtomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
@@ -140,12 +149,13 @@ std::unique_ptr<TDataFile> OpenSignedContainer(TStream& stream, const TContainer
     });
 }
 
-void VerifyContainer(TMemoryStream& stream, const TContainerKeys& keys) {
+void VerifyContainer(TMemoryStream& stream, const TContainerKeys& keys, std::string* kind) {
     std::string extra;
     if (IsPackage(*OpenSignedContainer(stream, keys, extra))) {
         TVorlumePackageFile package(stream, keys);
         return;
     }
+    if (kind) *kind = "container";
     TCryptedResource resource(stream, keys);
     for (int32_t i = 0; i < resource.FileList->Count(); ++i)
         CheckFileChecksum(resource.DataFile->Root().GetKey("file" + std::to_string(i)),

@@ -43,8 +43,14 @@ std::unique_ptr<TDataFile> OpenSignedContainer(TStream& stream, const TContainer
 // A package: its key tree names files by directory and file name.
 bool IsPackage(TDataFile& dataFile);
 // Raises unless the container opens with the keys, its signature is valid and
-// (for a resource container) every file matches its checksum.
-void VerifyContainer(TMemoryStream& stream, const TContainerKeys& keys);
+// every file matches its checksum (and, for a package, every path is
+// allowed). kind, when given, becomes "container" once it is found to be a
+// resource container.
+void VerifyContainer(TMemoryStream& stream, const TContainerKeys& keys, std::string* kind = nullptr);
+// A refusal of the container file at path in the installer's words, the
+// container named by its file name without extension: "package "samples"
+// is signed by another key".
+std::string RefusalText(const std::string& kind, const std::string& path, const std::string& failure);
 // Writes through a temporary file beside path, renamed into place at the end,
 // so that a failure leaves no half-written file.
 void WriteAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);

@@ -245,7 +245,7 @@ int PackageCommand(const TArguments& args) {
 }
 
 int InspectCommand(const TArguments& args) {
-    const TOptions options(args, kPassOptions);
+    const TOptions options(args, With({"--public-key"}));
     if (options.Positional.size() != 1) throw Exception("expected one container file");
     TMemoryStream stream;
     LoadContainer(options.Positional[0], stream);
@@ -258,8 +258,14 @@ int InspectCommand(const TArguments& args) {
               << "file list     " << header.FileCount << " files, directory at " << header.FileDirOffset << "\n"
               << "extra block   " << header.ExtraLength << " bytes at " << header.ExtraOffset << "\n";
     const std::string pass = PassPhrase(options);
+    const std::string& path = options.Positional[0];
     std::string extra;
-    const std::unique_ptr<TDataFile> dataFile = OpenDataFile(stream, pass, extra);
+    std::unique_ptr<TDataFile> dataFile;
+    try {
+        dataFile = OpenDataFile(stream, pass, extra);
+    } catch (const std::exception& e) {
+        throw Exception(RefusalText("package", path, e.what()));
+    }
     std::string signer = "not recorded";
     if (dataFile->Root().HasKey("signer")) dataFile->Root().GetKey("signer").AsString(signer);
     std::cout << "signature     " << PrintableText(extra.c_str()) << "\nsigning key   sha256 " << PrintableText(signer)
@@ -271,6 +277,19 @@ int InspectCommand(const TArguments& args) {
     for (int32_t i = 0; i < files->Count(); ++i)
         std::cout << "  " << i << " " << PrintableText(files->GetItem(i).Name) << ": " << files->GetItem(i).Size
                   << " bytes, " << files->GetItem(i).Stream->GetSize() << " compressed\n";
+    // With the public key, the whole check that verify makes.
+    if (!options.Get("--public-key").empty()) {
+        const TContainerKeys keys = Keys(options);
+        const std::string kind = IsPackage(*dataFile) ? "package" : "container";
+        dataFile.reset();
+        files.reset();
+        try {
+            VerifyContainer(stream, keys);
+        } catch (const std::exception& e) {
+            throw Exception(RefusalText(kind, path, e.what()));
+        }
+        std::cout << "check         valid\n";
+    }
     return 0;
 }
 
@@ -280,10 +299,11 @@ int VerifyCommand(const TArguments& args) {
     TMemoryStream stream;
     LoadContainer(options.Positional[0], stream);
     const TContainerKeys keys = Keys(options);
+    std::string kind = "package";  // what cannot be opened is named as the installer names a package
     try {
-        VerifyContainer(stream, keys);
+        VerifyContainer(stream, keys, &kind);
     } catch (const std::exception& e) {
-        std::cout << "invalid: " << e.what() << "\n";
+        std::cout << "invalid: " << RefusalText(kind, options.Positional[0], e.what()) << "\n";
         return 1;
     }
     std::cout << "valid\n";

@@ -42,8 +42,9 @@ const std::map<std::string, TCommandInfo>& Commands() {
                      "empty lines and lines starting with # are skipped. A target named twice (in\n"
                      "any case) and a manifest without a file are refused with the line number.\n",
                      true}},
-        {"inspect", {InspectCommand, "inspect FILE [PASS]",
-                     "show the header, the signing key's fingerprint, the key tree and the files.\n", true}},
+        {"inspect", {InspectCommand, "inspect FILE [--public-key KEY.pem] [PASS]",
+                     "show the header, the signing key's fingerprint, the key tree and the files;\n"
+                     "with the public key, then check it as verify does.\n", true}},
         {"verify", {VerifyCommand, "verify FILE --public-key KEY.pem [PASS]",
                     "check the signature and the file checksums (exit 0 when valid).\n", true}},
         {"extract", {ExtractCommand, "extract FILE --out DIR --public-key KEY.pem [PASS]",

@@ -44,3 +44,5 @@ endfunction()
 
 vorlume_tool_program(vorlumeUninstaller uninstaller Uninstaller_Main.xml
   SOURCES Uninstaller_Main.cpp Uninstaller_Removal_win.cpp)
+vorlume_tool_program(vorlumeUpdater updater Updater_Main.xml
+  SOURCES Updater_Main.cpp Updater_Replacement_win.cpp Updater_Run_win.cpp)

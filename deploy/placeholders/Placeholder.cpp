@@ -1,6 +1,6 @@
-// Stand-in for one of the installed programs (vorlume.exe, vorlumeUpdater.exe).
-// Records how it was started, so shortcuts, file types and the URL protocol
-// can be checked after an installation, then shows that.
+// Stand-in for the installed application, vorlume.exe. Records how it was
+// started, so shortcuts, file types and the URL protocol can be checked after
+// an installation, then shows that.
 //
 // Each start appends one UTF-8 line to %APPDATA%\vorlume\launches.txt:
 //   <program name> TAB <full path of the running program> TAB <arguments> CR LF

@@ -2,7 +2,7 @@
 # once per program name, into ${VORLUME_PLACEHOLDER_DIR}.
 set(VORLUME_PLACEHOLDER_DIR ${CMAKE_BINARY_DIR}/deploy/placeholders)
 set(VORLUME_PLACEHOLDER_TARGETS)
-foreach(program vorlume vorlumeUpdater)
+foreach(program vorlume)
   set(target placeholder_${program})
   add_executable(${target} WIN32 ${CMAKE_CURRENT_LIST_DIR}/Placeholder.cpp)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${program}

@@ -14,6 +14,9 @@ void RemoveFile(const std::string& path);
 // Removes the folder when it exists and is empty; true when it was removed.
 bool RemoveEmptyDirectory(const std::string& path);
 
+// Removes the folder with everything in it, as far as it can; never raises.
+void RemoveDirectoryTree(const std::string& path);
+
 // True when the folder exists and holds nothing.
 bool DirectoryIsEmpty(const std::string& path);
 

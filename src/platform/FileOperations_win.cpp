@@ -44,6 +44,26 @@ bool RemoveEmptyDirectory(const std::string& path) {
     return DirectoryIsEmpty(path) && RemoveDirectoryW(Wide(path).c_str()) != 0;
 }
 
+void RemoveDirectoryTree(const std::string& path) {
+    const std::string folder = FolderWithDelimiter(path);
+    WIN32_FIND_DATAW data;
+    const unique_hfind find(FindFirstFileW(Wide(folder + "*").c_str(), &data));
+    if (find) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::string child = folder + Narrow(name);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveDirectoryTree(child);
+            } else {
+                SetFileAttributesW(Wide(child).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(Wide(child).c_str());
+            }
+        } while (FindNextFileW(find.get(), &data));
+    }
+    RemoveDirectoryW(Wide(folder).c_str());
+}
+
 bool DirectoryIsEmpty(const std::string& path) {
     const std::string pattern = FolderWithDelimiter(path) + "*";
     WIN32_FIND_DATAW data;

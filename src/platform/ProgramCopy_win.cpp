@@ -3,10 +3,13 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FileOperations.h"
+#include "platform/Files.h"
 #include "platform/Handles.h"
 #include "platform/WideText.h"
 
 #include <shellapi.h>
+
+#include <cstdlib>
 
 namespace {
 // One argument as CommandLineToArgvW reads it back.
@@ -78,6 +81,45 @@ void StartTemporaryCopy(const std::vector<std::string>& arguments) {
     }
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
+}
+
+bool RunFromTemporaryCopy(const std::string& markerFile, std::string& directory) {
+    const std::vector<std::string> arguments = ProgramArguments();
+    directory.clear();
+    DWORD waitFor = 0;
+    for (size_t i = 0; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == "/dir") directory = arguments[i + 1];
+        if (arguments[i] == "/wait") waitFor = std::strtoul(arguments[i + 1].c_str(), nullptr, 10);
+    }
+    if (!directory.empty()) {
+        // The original must have ended before its file can be changed.
+        if (waitFor != 0) WaitForProcessEnd(waitFor, 30000);
+        directory = IncludeTrailingPathDelimiter(directory);
+        return true;
+    }
+    const std::string self = ProgramFileName();
+    directory = self.substr(0, self.find_last_of('\\') + 1);
+    if (!FileExists(directory + markerFile)) return true;
+    try {
+        StartTemporaryCopy({"/dir", directory, "/wait", std::to_string(GetCurrentProcessId())});
+        return false;
+    } catch (const std::exception&) {
+        // Runs in place: all but its own file can be changed.
+        return true;
+    }
+}
+
+bool FirstInstance(const std::string& name) {
+    // Kept until the process ends, when the system releases it.
+    static unique_handle held;
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, Wide("Local\\" + name).c_str());
+    if (!mutex) return true;  // without the lock the program still runs
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return false;
+    }
+    held.reset(mutex);
+    return true;
 }
 
 bool WaitForProcessEnd(uint32_t processId, uint32_t timeoutMs) {

@@ -26,7 +26,7 @@ int32_t IntegerOf(TXMLNode& node, const std::string& fileName) {
 }
 }  // namespace
 
-void TInstallRecord::LoadSettings(const std::string& directory) {
+void TInstallationRecord::LoadSettings(const std::string& directory) {
     Directory = IncludeTrailingPathDelimiter(directory);
     const std::string fileName = Directory + "install.dat";
     const auto document = ReadDocument(fileName);
@@ -54,7 +54,7 @@ void TInstallRecord::LoadSettings(const std::string& directory) {
     number("useproxy", [this](int32_t v) { UseProxy = v != 0; });
 }
 
-void TInstallRecord::Load(const std::string& directory) {
+void TInstallationRecord::Load(const std::string& directory) {
     LoadSettings(directory);
     const std::string fileName = Directory + "installstate.dat";
     const auto document = ReadDocument(fileName);
@@ -82,7 +82,7 @@ void TInstallRecord::Load(const std::string& directory) {
     }
 }
 
-std::string TInstallRecord::PathOf(const std::string& relativeName) const {
+std::string TInstallationRecord::PathOf(const std::string& relativeName) const {
     std::string path;
     std::string part;
     auto take = [&](void) {

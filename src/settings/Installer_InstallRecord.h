@@ -14,7 +14,7 @@ struct TInstalledPackage {
     std::vector<std::string> Files;  // relative to the installation directory
 };
 
-class TInstallRecord {
+class TInstallationRecord {
 public:
     // Reads both files of the directory. Raises when one is missing or is not
     // what the wizard writes; the fields then hold what was read before.

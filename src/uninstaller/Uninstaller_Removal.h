@@ -11,7 +11,7 @@
 
 class TUninstallation {
 public:
-    explicit TUninstallation(const TInstallRecord& record) : FRecord(record) {}
+    explicit TUninstallation(const TInstallationRecord& record) : FRecord(record) {}
 
     // Shortcuts and internet shortcuts of the additional files, then the
     // recorded start-menu folders that are empty, deepest first.
@@ -30,5 +30,5 @@ private:
     void RemoveUninstallEntry();
     void RemoveSettings();
 
-    const TInstallRecord& FRecord;
+    const TInstallationRecord& FRecord;
 };

@@ -8,39 +8,19 @@
 #include "gui/FormLayout.h"
 #include "keys/BuildContainerKeys.h"
 #include "platform/Com.h"
-#include "platform/FileOperations.h"
-#include "platform/Files.h"
 #include "platform/ProgramCopy.h"
-#include "platform/Text.h"
-#include "shell/Installer_Functions.h"
 #include "uninstaller/Uninstaller_Main.h"
 
 int main() {
-    RegisterBuildContainerKeys();
-    const std::vector<std::string> arguments = ProgramArguments();
     std::string directory;
-    int32_t waitFor = 0;
-    for (size_t i = 0; i + 1 < arguments.size(); i += 2) {
-        if (LowerCase(arguments[i]) == "/dir") directory = arguments[i + 1];
-        if (LowerCase(arguments[i]) == "/wait" && !TryStrToInt(arguments[i + 1], waitFor)) waitFor = 0;
-    }
-    if (directory.empty()) {
-        directory = ExtractFilePath(ProgramFileName());
-        if (FileExists(directory + "install.dat")) {
-            try {
-                StartTemporaryCopy({"/dir", directory, "/wait", IntToStr(CurrentProcessId())});
-                return 0;
-            } catch (const std::exception&) {
-                // Runs in place: everything but its own file can be removed.
-            }
-        }
-    }
-    // The original must have ended before its file can go.
-    if (waitFor > 0) WaitForProcessEnd(static_cast<uint32_t>(waitFor), 30000);
+    if (!RunFromTemporaryCopy("install.dat", directory)) return 0;
+    // A second start while one runs ends here.
+    if (!FirstInstance("vorlumeUninstaller")) return 0;
 
+    RegisterBuildContainerKeys();
     TComApartment com;
     RegisterFormResource("TUninstallerForm", "TUNINSTALLERFORM");
-    TUninstallerForm::Directory = IncludeTrailingPathDelimiter(directory);
+    TUninstallerForm::Directory = directory;
     TApplication application;
     application.Initialize();
     application.Title = "vorlume Uninstaller";

@@ -35,7 +35,7 @@ TEST(InstallRecord, ReadsSettingsAndStateAsTheWizardWritesThem) {
     TTempDirectory dir;
     Write(dir / "install.dat", InstallDat());
     Write(dir / "installstate.dat", InstallState("6"));
-    TInstallRecord record;
+    TInstallationRecord record;
     record.Load(dir.Path());
     EXPECT_EQ(record.Directory, dir.Path());
     EXPECT_EQ(record.Category, 52);
@@ -57,7 +57,7 @@ TEST(InstallRecord, ReadsSettingsAndStateAsTheWizardWritesThem) {
 
 TEST(InstallRecord, AMissingOrDamagedFileRaises) {
     TTempDirectory dir;
-    TInstallRecord record;
+    TInstallationRecord record;
     EXPECT_THROW(record.Load(dir.Path()), Exception) << "no install.dat";
     Write(dir / "install.dat", InstallDat());
     EXPECT_THROW(record.Load(dir.Path()), Exception) << "no installstate.dat";
@@ -70,7 +70,7 @@ TEST(InstallRecord, AMissingOrDamagedFileRaises) {
 }
 
 TEST(InstallRecord, RecordedNamesStayInsideTheDirectory) {
-    TInstallRecord record;
+    TInstallationRecord record;
     record.Directory = "base" + TTempDirectory::Delimiter();
     const std::string d = TTempDirectory::Delimiter();
     EXPECT_EQ(record.PathOf("lib/a.xml"), "base" + d + "lib" + d + "a.xml");

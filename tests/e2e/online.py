@@ -66,6 +66,16 @@ def pack(out, files):
                    check=True, capture_output=True)
 
 
+def write_list(data, versions, names, flags={5103: 1}):
+    """The server's list for category 51: the packages in those versions."""
+    with open(os.path.join(data, "lists", "51.xml"), "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<packages>\n')
+        for pid, version in versions.items():
+            f.write("\t<package><id>%d</id><name>%s</name><version>%d</version><filesize>auto</filesize>"
+                    "<flags>%d</flags></package>\n" % (pid, names[pid], version, flags.get(pid, 0)))
+        f.write("</packages>\n")
+
+
 def server_data(work, online_build):
     """The demonstration data folder, with program files version 7 (carrying
     one more file) and package 5105 that the program does not carry."""
@@ -85,13 +95,7 @@ def server_data(work, online_build):
     versions = {**CARRIED_VERSIONS, 5100: 7, 5105: 1}
     names = {5100: "program files", 5101: "libraries", 5102: "uninstaller", 5103: "updater", 5104: "samples",
              5105: "extra profiles"}
-    flags = {5103: 1}
-    with open(os.path.join(data, "lists", "51.xml"), "w", encoding="utf-8") as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<packages>\n')
-        for pid, version in versions.items():
-            f.write("\t<package><id>%d</id><name>%s</name><version>%d</version><filesize>auto</filesize>"
-                    "<flags>%d</flags></package>\n" % (pid, names[pid], version, flags.get(pid, 0)))
-        f.write("</packages>\n")
+    write_list(data, versions, names)
     for text_id in (3, 4):
         with open(os.path.join(data, "rtf", "%d_1.rtf" % text_id), "w", encoding="ascii") as f:
             f.write("{\\rtf1\\ansi\\deff0 {\\fonttbl {\\f0 Arial;}} %s (%d).\\par}\n" % (SERVER_TERMS, text_id))

@@ -73,9 +73,11 @@ def settings_page(w, all_users, directory, stl):
     return chosen.rstrip("\\") + "\\"
 
 
-def run_pages(w, loading_lines, finished_key, online):
+def run_pages(w, loading_lines, finished_key, online, names=None):
     """The download or check page, the installation page and the
-    finalization page, to the end of the program."""
+    finalization page, to the end of the program. names: the packages
+    installed, in order (the five carried ones, and the server's own when
+    online)."""
     if online:
         w.wait_page("TabSheet_Download", 30)
         w.wait_for(lambda: w.text(finished_key) in w.control("ListBox_Download")["items"], 90,
@@ -89,9 +91,10 @@ def run_pages(w, loading_lines, finished_key, online):
                "the end of the installation")
     w.screenshot("installed")
     expect_equal(w.control("ListBox_Download")["items"], loading_lines + [w.text(finished_key)], "download list")
-    names = ["program files", "libraries", "uninstaller", "updater", "samples"]
-    if online:
-        names.append("extra profiles")
+    if names is None:
+        names = ["program files", "libraries", "uninstaller", "updater", "samples"]
+        if online:
+            names.append("extra profiles")
     items = w.control("ListBox_Installation")["items"]
     expect_equal(items, [w.text("INSTALLATION_SAVESETTINGS")] + line_texts(w, "INSTALLATION_INSTALLING", names) +
                  [w.text("INSTALLATION_REGISTERING"), w.text("INSTALLATION_FINISHED")], "installation list")
@@ -188,13 +191,19 @@ def case_uninstall_all_users(ctx):
     uninstall.run(ctx, "uninstall-all-users", all_users=True, language_id=1, locale="de_DE.UTF-8")
 
 
+def case_update(ctx):
+    import update
+    update.run(ctx)
+
+
 class Skip(Exception):
     pass
 
 
 CASES = {"current-user": case_current_user, "repeat": case_repeat, "all-users": case_all_users,
          "unicode-directory": case_unicode_directory, "online": case_online,
-         "uninstall-current-user": case_uninstall_current_user, "uninstall-all-users": case_uninstall_all_users}
+         "uninstall-current-user": case_uninstall_current_user, "uninstall-all-users": case_uninstall_all_users,
+         "update": case_update}
 
 
 class Context:

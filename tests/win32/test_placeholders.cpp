@@ -72,8 +72,8 @@ TEST(Placeholders, RecordTheCommandLineAsUtf8) {
                         " /uri:vorlume://a b\r\n");
 }
 
-TEST(Placeholders, EachProgramNamesItselfAndTakesNoArguments) {
-    for (const std::string name : {"vorlumeUpdater.exe"}) {
+TEST(Placeholders, AStartWithoutArgumentsRecordsAnEmptyArgumentList) {
+    for (const std::string name : {"vorlume.exe"}) {
         const std::wstring program = PlaceholderPath(name);
         const std::string before = ReadAll(RecordPath());
         ASSERT_EQ(RunQuietly(program, program), 0u);  // unquoted program name, nothing after it

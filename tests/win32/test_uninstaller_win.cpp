@@ -24,8 +24,8 @@ void Touch(const std::string& path) {
 bool Exists(const std::string& path) { return fs::exists(fs::u8path(path)); }
 
 // A recorded installation of category 9051 for the current user in dir.
-TInstallRecord Record(const TTempDirectory& dir) {
-    TInstallRecord record;
+TInstallationRecord Record(const TTempDirectory& dir) {
+    TInstallationRecord record;
     record.Directory = dir.Path();
     record.Category = 9051;
     record.PerUser = true;
@@ -85,7 +85,7 @@ private:
 
 TEST(Uninstallation, RemovesTheRecordedFilesAndOnlyTheFoldersThatBecameEmpty) {
     TTempDirectory dir;
-    const TInstallRecord record = Record(dir);
+    const TInstallationRecord record = Record(dir);
     Touch(dir / "lib\\notes by the user.txt");
     Touch(dir / "custom.dat.bak");
     TUninstallation(record).RemoveFiles();
@@ -98,7 +98,7 @@ TEST(Uninstallation, RemovesTheRecordedFilesAndOnlyTheFoldersThatBecameEmpty) {
 
 TEST(Uninstallation, AFileInUseStopsTheRemovalWhichCanBeRepeated) {
     TTempDirectory dir;
-    const TInstallRecord record = Record(dir);
+    const TInstallationRecord record = Record(dir);
     {
         HANDLE file = CreateFileW(fs::u8path(dir / "lib\\deep\\tables.bin").c_str(), GENERIC_READ, 0, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
@@ -120,7 +120,7 @@ TEST(Uninstallation, AFileInUseStopsTheRemovalWhichCanBeRepeated) {
 
 TEST(Uninstallation, ARecordedNameOutsideTheDirectoryRemovesNothingThere) {
     TTempDirectory dir;
-    TInstallRecord record = Record(dir);
+    TInstallationRecord record = Record(dir);
     Touch(dir / "outside.txt");
     record.Directory = dir / "inner\\";
     record.Packages = {{5100, 6, {"..\\outside.txt"}}};
@@ -130,7 +130,7 @@ TEST(Uninstallation, ARecordedNameOutsideTheDirectoryRemovesNothingThere) {
 
 TEST(Uninstallation, RegistrationsOfAnotherInstallationStay) {
     TTempDirectory dir;
-    const TInstallRecord record = Record(dir);
+    const TInstallationRecord record = Record(dir);
     TOtherInstallations others;
     const std::string classes = "\\Software\\Classes\\";
     const std::string ours = "\"" + dir.Path() + "vorlume.exe\" \"%1\"";
@@ -207,4 +207,42 @@ TEST(UninstallerForm, WithoutARecordItSaysWhyAndOffersNoRemoval) {
     EXPECT_FALSE(form->Button_Uninstall->Enabled());
     form->Button_Uninstall->Click();
     EXPECT_TRUE(Exists(dir / "vorlume.exe"));
+}
+
+TEST(UninstallerForm, ClosingDuringTheRemovalWaitsForItsEnd) {
+    TGuiFixture gui;
+    RegisterFormResource("TUninstallerForm", "TUNINSTALLERFORM");
+    TTempDirectory dir;
+    Touch(dir / "vorlume.exe");
+    std::ofstream(fs::u8path(dir / "install.dat"))
+        << "<root><category>9051</category><language>0</language><type>1</type></root>";
+    std::ofstream(fs::u8path(dir / "installstate.dat"))
+        << "<root><package><id>5100</id><version>6</version><file>vorlume.exe</file></package></root>";
+    TOtherInstallations others;
+    TUninstallerForm::Directory = dir.Path();
+    auto form = CreateForm<TUninstallerForm>();
+    form->Show();
+    // Notes, for every line the removal adds, whether the window still shows.
+    static HWND window;
+    static std::vector<bool> shownAtLine;
+    window = static_cast<HWND>(form->Handle());
+    shownAtLine.clear();
+    struct THook {
+        static LRESULT CALLBACK Called(int code, WPARAM wParam, LPARAM lParam) {
+            const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+            if (code == HC_ACTION && message->message == LB_ADDSTRING)
+                shownAtLine.push_back(IsWindowVisible(window) != 0);
+            return CallNextHookEx(nullptr, code, wParam, lParam);
+        }
+    };
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, THook::Called, nullptr, GetCurrentThreadId());
+    // The user closes the window as soon as the removal has begun.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    form->Button_Uninstall->Click();
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(form->Finished());
+    EXPECT_EQ(shownAtLine, std::vector<bool>(4, true)) << "every step ran with the window shown";
+    EXPECT_FALSE(Exists(dir / "vorlume.exe"));
+    EXPECT_FALSE(form->Visible()) << "the close follows the end of the removal";
+    EXPECT_TRUE(gui.Errors.empty()) << gui.Errors;
 }

@@ -42,7 +42,7 @@ TEST(ProgramImage, EveryProgramIsLargeAddressAware) {
         WindowsPath(VORLUME_SETUP_EXE),
         WindowsPath(VORLUME_PLACEHOLDER_DIR "/vorlume.exe"),
         WindowsPath(VORLUME_PROGRAMS_DIR "/vorlumeUninstaller.exe"),
-        WindowsPath(VORLUME_PLACEHOLDER_DIR "/vorlumeUpdater.exe"),
+        WindowsPath(VORLUME_PROGRAMS_DIR "/vorlumeUpdater.exe"),
     };
     for (const std::string& program : programs) {
         const uint16_t characteristics = ImageCharacteristics(program);

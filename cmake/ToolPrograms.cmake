@@ -38,6 +38,8 @@ function(vorlume_tool_program name folder layout)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VORLUME_PROGRAMS_DIR})
   target_link_libraries(${name} PRIVATE vorlume_${folder} vorlume_keys)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  # Shipped in the packages: without symbols, a fraction of the size.
+  target_link_options(${name} PRIVATE -s)
   add_dependencies(${name} vorlume_installer_resources vorlume_tool_icon)
   set(VORLUME_PROGRAM_TARGETS ${VORLUME_PROGRAM_TARGETS} ${name} PARENT_SCOPE)
 endfunction()

@@ -1,12 +1,13 @@
 // Puts the files of checked packages into an installation so that either all
 // of them arrive or none: each package is first unpacked into a staging
 // folder inside the installation directory, then every file that is replaced
-// or removed is moved aside before the new one moves in. A failure moves
-// everything back. Windows only.
+// or removed is moved aside by the run's undo journal before the new one
+// moves in. A failure moves everything back. Windows only.
 #pragma once
 
+#include "packages/Unit_UndoJournal.h"
+
 #include <string>
-#include <utility>
 #include <vector>
 
 class TFileReplacement {
@@ -37,7 +38,6 @@ public:
 
 private:
     std::string Target(const std::string& name) const;
-    std::string Aside(const std::string& name) const;
 
     std::string FDirectory;
     std::string FStaging;
@@ -46,7 +46,6 @@ private:
         std::string Source;  // the staged file; empty for a removal
     };
     std::vector<TChange> FChanges;
-    // Done by Commit, in order: the change and whether the old file was moved aside.
-    std::vector<std::pair<const TChange*, bool>> FDone;
+    TUndoJournal FJournal;  // what Commit changed, to be undone
     bool FFinished = false;
 };

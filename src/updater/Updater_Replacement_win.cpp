@@ -21,10 +21,6 @@ std::string ParentOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-void MakeParent(const std::string& path) {
-    const std::string parent = ParentOf(path);
-    if (!parent.empty() && !DirectoryExists(parent)) ForceDirectoriesUTF8(parent);
-}
 }  // namespace
 
 TFileReplacement::TFileReplacement(std::string directory)
@@ -39,8 +35,7 @@ TFileReplacement::~TFileReplacement() {
         try {
             RollBack();
         } catch (...) {
-            // The staging folder still holds what could not be put back.
-            return;
+            // What could not be put back is beside its file, not in the staging folder.
         }
     }
     RemoveDirectoryTree(FStaging);
@@ -51,7 +46,6 @@ std::string TFileReplacement::StagingFolder(int index) const {
 }
 
 std::string TFileReplacement::Target(const std::string& name) const { return FDirectory + WindowsName(name); }
-std::string TFileReplacement::Aside(const std::string& name) const { return FStaging + "old\\" + WindowsName(name); }
 
 void TFileReplacement::Add(int index, const std::vector<std::string>& files, const std::vector<std::string>& removed) {
     for (const std::string& name : files) FChanges.push_back({name, StagingFolder(index) + WindowsName(name)});
@@ -68,16 +62,11 @@ void TFileReplacement::Commit() {
     try {
         for (const TChange& change : FChanges) {
             const std::string target = Target(change.Name);
-            const bool existed = FileExists(target);
-            if (existed) {
-                MakeParent(Aside(change.Name));
-                MoveFileOver(target, Aside(change.Name));
-            }
-            FDone.emplace_back(&change, existed);
-            if (!change.Source.empty()) {
-                MakeParent(target);
-                MoveFileOver(change.Source, target);
-            }
+            // Folders first, so that undoing the file empties them before they go.
+            if (!change.Source.empty()) FJournal.ForceDirectories(ParentOf(target));
+            // The old file goes aside (a removed one stays there until Finish).
+            FJournal.BeforeWriteFile(target);
+            if (!change.Source.empty()) MoveFileOver(change.Source, target);
         }
     } catch (...) {
         RollBack();
@@ -86,25 +75,13 @@ void TFileReplacement::Commit() {
 }
 
 void TFileReplacement::RollBack() {
-    if (FFinished) return;
-    std::string failure;
-    for (auto done = FDone.rbegin(); done != FDone.rend(); ++done) {
-        const TChange& change = *done->first;
-        const std::string target = Target(change.Name);
-        try {
-            // The new file moved in when it is no longer staged.
-            if (!change.Source.empty() && !FileExists(change.Source)) RemoveFile(target);
-            if (done->second) MoveFileOver(Aside(change.Name), target);
-        } catch (const std::exception& e) {
-            if (failure.empty()) failure = e.what();
-        }
-    }
-    FDone.clear();
-    if (!failure.empty()) throw Exception(failure);
+    if (FFinished || FJournal.Rollback()) return;
+    throw Exception("The update could not be undone completely: " + FJournal.Problems().front());
 }
 
 void TFileReplacement::Finish() {
     FFinished = true;
+    FJournal.Commit();
     // Folders that only held removed files go with them.
     for (const TChange& change : FChanges) {
         if (!change.Source.empty()) continue;

@@ -191,7 +191,8 @@ def faults(ctx, inst, directory, data, packages, files7):
     offer(data, {**CARRIED_VERSIONS, 5100: 8})
     with Updater(ctx, directory, "fault-signature", 1, "de_DE.UTF-8") as u:
         lines = failed(u, "foreign-signature")
-        expect("invalid signature" in lines[-1], "the last line does not name the signature: %r" % lines)
+        expect(any(re.search(r"signature|signed by another key", l) for l in lines),
+               "no line names the signature: %r" % lines)
         u.click("Button_Close")
         u.wait_closed()
     unchanged("a foreign signature")

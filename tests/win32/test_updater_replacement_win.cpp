@@ -48,6 +48,7 @@ struct TUpdateFixture {
         EXPECT_EQ(Get(Dir / "vorlume.exe"), "old program");
         EXPECT_EQ(Get(Dir / "old\\readme.txt"), "old readme");
         EXPECT_EQ(Get(Dir / "new\\whatsnew.txt"), "<missing>");
+        EXPECT_FALSE(fs::exists(fs::u8path(Dir / "new"))) << "the folder the update made";
         EXPECT_EQ(Get(Dir / "lib\\tables.bin"), "old tables");
     }
 };

@@ -81,7 +81,7 @@ void TInstallerForm::Edit_ProxyPasswordChange(TObject*) { FSettings->ProxyPasswo
 
 void TInstallerForm::Edit_ProxyPortChange(TObject*) {
     int32_t port = 0;
-    FSettings->ProxyPort = TryStrToInt(Edit_ProxyPort->Text(), port) ? port : 3128;
+    FSettings->ProxyPort = TryDecimalToInt(Edit_ProxyPort->Text(), port) ? port : 3128;
 }
 
 void TInstallerForm::ShowProxySettings() {

@@ -198,7 +198,7 @@ void TVorlumeUpdater::SocketStatus(THttpStatusEvent event, const std::string& va
         return;
     }
     int32_t count = 0;
-    if (!TryStrToInt(value, count)) count = 0;
+    if (!TryDecimalToInt(value, count)) count = 0;
     const int64_t sum = static_cast<int64_t>(ReceivedBytes) + count;
     ReceivedBytes = static_cast<int32_t>(
         std::min<int64_t>(std::max<int64_t>(sum, 0), std::numeric_limits<int32_t>::max()));

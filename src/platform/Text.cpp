@@ -127,6 +127,27 @@ int32_t StrToInt(const std::string& text) {
     return value;
 }
 
+bool TryDecimalToInt(const std::string& text, int32_t& value) {
+    size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    if (i >= text.size()) return false;
+    int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > int64_t{INT32_MAX} + 1) return false;
+    }
+    const int64_t result = text[0] == '-' ? -magnitude : magnitude;
+    if (result > INT32_MAX) return false;
+    value = static_cast<int32_t>(result);
+    return true;
+}
+
+int32_t DecimalToInt(const std::string& text) {
+    int32_t value = 0;
+    if (!TryDecimalToInt(text, value)) throw EConvertError("\"" + text + "\" is an invalid integer");
+    return value;
+}
+
 std::string IntToStr(int64_t value) { return std::to_string(value); }
 
 std::string UpperCase(std::string text) {

@@ -11,11 +11,18 @@
 std::u16string Utf8ToUtf16(const std::string& text);
 std::string Utf16ToUtf8(const std::u16string& text);
 
-// Decimal (or $/0x hexadecimal) text to a signed 32-bit integer; raises
-// EConvertError with "\"text\" is an invalid integer".
+// The framework's conversion: decimal (or $/0x hexadecimal) text after leading
+// blanks to a signed 32-bit integer; raises EConvertError with "\"text\" is an
+// invalid integer". Only for values the framework itself converts: the XML
+// tree's GetInteger, form layouts and the system proxy's port.
 int32_t StrToInt(const std::string& text);
 // As StrToInt, returning false instead of raising.
 bool TryStrToInt(const std::string& text, int32_t& value);
+// A decimal number and nothing else: an optional sign, then digits, within
+// the signed 32-bit range. No blanks, no hexadecimal.
+bool TryDecimalToInt(const std::string& text, int32_t& value);
+// As TryDecimalToInt, raising EConvertError as StrToInt does.
+int32_t DecimalToInt(const std::string& text);
 std::string IntToStr(int64_t value);
 
 // ASCII-only case mapping and trimming of codes 0 to 32 at both ends.

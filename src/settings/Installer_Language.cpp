@@ -115,7 +115,7 @@ void TInstallerLanguageHandler::LoadFromContainer(TCryptedResource& container) {
     for (const auto& element : document.Root()->Children) {
         if (element->Name != "language") continue;
         int32_t id = 0;
-        if (!TryStrToInt(element->GetValue("id", "0"), id)) id = 0;
+        if (!TryDecimalToInt(element->GetValue("id", "0"), id)) id = 0;
         const std::string suffix = UpperCase(element->GetValue("suffix", ""));
         if (id < 0 || suffix.empty()) continue;
         auto language = std::make_unique<TInstallerLanguage>();

@@ -28,6 +28,7 @@ bool GetSystemProxy(std::string& server, int32_t& port, bool& enabled) {
     if (!text.empty()) {
         const size_t colon = text.find(':');
         server = text.substr(0, colon);
+        // The framework's integer conversion, which also takes "$" and "0x" forms.
         if (colon == std::string::npos || !TryStrToInt(text.substr(colon + 1, 999), port)) port = 80;
         enabled = true;
     }

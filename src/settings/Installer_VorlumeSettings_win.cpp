@@ -81,16 +81,17 @@ void TVorlumeInstallerSettings::Load() {
     if (dir.empty()) return;
     InstallPath = IncludeTrailingPathDelimiter(dir);
 
-    TUniCodeFileStream stream(InstallPath + kSettingsFile, fmOpenRead | fmShareDenyWrite);
+    // Read access without sharing: nobody changes or reads the file meanwhile.
+    TUniCodeFileStream stream(InstallPath + kSettingsFile, fmOpenRead);
     TXMLFile document(stream, stream.GetSize(), false, true);
     TXMLNode& root = *document.Root();
     auto text = [&root](const char* name, auto apply) {
         if (TXMLNode* node = root.FindChild(name, false)) apply(node->Value);
     };
     auto flag = [&text](const char* name, bool& field) {
-        text(name, [&field](const std::string& value) { field = StrToInt(value) != 0; });
+        text(name, [&field](const std::string& value) { field = DecimalToInt(value) != 0; });
     };
-    text("language", [this](const std::string& v) { LanguageId = static_cast<uint8_t>(StrToInt(v) & 0xFF); });
+    text("language", [this](const std::string& v) { LanguageId = static_cast<uint8_t>(DecimalToInt(v) & 0xFF); });
     flag("type", PerUser);
     text("proxyserver", [this](const std::string& v) { ProxyServer = v; });
     text("proxyuser", [this](const std::string& v) { ProxyUser = v; });
@@ -101,7 +102,7 @@ void TVorlumeInstallerSettings::Load() {
             ProxyPassword.clear();
         }
     });
-    text("proxyport", [this](const std::string& v) { ProxyPort = StrToInt(v); });
+    text("proxyport", [this](const std::string& v) { ProxyPort = DecimalToInt(v); });
     flag("useproxy", UseProxy);
     flag("createstartmenu", CreateStartMenu);
     flag("linkstlfiles", LinkSTLFiles);

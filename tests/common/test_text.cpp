@@ -36,6 +36,27 @@ TEST(Text, StrToIntAcceptsNumbersAndRejectsTheRest) {
     }
 }
 
+TEST(Text, DecimalToIntTakesSignAndDigitsOnly) {
+    struct Case { const char* text; bool ok; int32_t value; };
+    const Case cases[] = {
+        {"0", true, 0}, {"-17", true, -17}, {"+5", true, 5}, {"0080", true, 80},
+        {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
+        {"", false, 0}, {"-", false, 0}, {" 42", false, 0}, {"42 ", false, 0}, {"0x50", false, 0},
+        {"$50", false, 0}, {"12a", false, 0}, {"2147483648", false, 0}, {"--1", false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t v = -99;
+        EXPECT_EQ(TryDecimalToInt(c.text, v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : -99) << c.text;
+    }
+    try {
+        DecimalToInt("0x50");
+        FAIL() << "no exception";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message, "\"0x50\" is an invalid integer");
+    }
+}
+
 TEST(Text, TrimRemovesControlCodesAndSpaces) {
     EXPECT_EQ(Trim(std::string("\x01 \tkey \r\n", 9)), "key");
     EXPECT_EQ(Trim("   "), "");

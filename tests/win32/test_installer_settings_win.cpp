@@ -185,10 +185,14 @@ TEST_F(InstallerSettings, AnIntegerElementThatIsNoNumberRaisesKeepingWhatWasRead
     EXPECT_EQ(settings.ProxyPort, 3128);
     EXPECT_FALSE(settings.UseProxy);
 
-    for (const char* element : {"language", "type", "useproxy", "createstartmenu", "linkstlfiles"}) {
-        EarlierInstallation(Temp.Path(), std::string("<") + element + "></" + element + ">");
-        TVorlumeInstallerSettings other(kCategory);
-        EXPECT_THROW(other.Load(), EConvertError) << element;
+    // Decimal numbers only: no hexadecimal forms of the framework's conversion.
+    for (const char* element : {"language", "type", "proxyport", "useproxy", "createstartmenu", "linkstlfiles"}) {
+        for (const char* value : {"", "0x50", "$1"}) {
+            EarlierInstallation(Temp.Path(), std::string("<") + element + ">" + value + "</" + element + ">");
+            TVorlumeInstallerSettings other(kCategory);
+            EXPECT_THROW(other.Load(), EConvertError) << element << " " << value;
+            EXPECT_EQ(other.ProxyPort, 3128);
+        }
     }
 }
 
@@ -206,6 +210,20 @@ TEST_F(InstallerSettings, LoadFailuresRaiseAndKeepTheEarlierFields) {
     TVorlumeInstallerSettings damaged(kCategory);
     EXPECT_THROW(damaged.Load(), Exception);
     EXPECT_EQ(damaged.LanguageId, 0);
+}
+
+TEST_F(InstallerSettings, LoadSharesInstallDatWithNobody) {
+    EarlierInstallation(Temp.Path(), "<language>3</language>");
+    {
+        // A reader that lets others read: Load, which shares nothing, cannot open.
+        TUniCodeFileStream reader(Temp.Path() + "install.dat", fmOpenRead | fmShareDenyWrite);
+        TVorlumeInstallerSettings settings(kCategory);
+        EXPECT_THROW(settings.Load(), EFOpenError);
+        EXPECT_EQ(settings.LanguageId, 0);
+    }
+    TVorlumeInstallerSettings alone(kCategory);
+    alone.Load();
+    EXPECT_EQ(alone.LanguageId, 3);
 }
 
 TEST_F(InstallerSettings, AStoredValueOfTheWrongTypeFailsLoadWithoutHarm) {

@@ -159,6 +159,7 @@ TEST(LanguageCatalogue, ReadsTheListElementByElement) {
         "<language><id>7</id><suffix>FIRST</suffix></language>"
         "<language><id>7</id><suffix>SECOND</suffix><suffix>LAST</suffix></language>"
         "<language><id>x1</id><suffix>TEXT</suffix></language>"
+        "<language><id>0x10</id><suffix>HEX</suffix></language>"  // decimal only
         "</languages>", builder));
     TInstallerLanguageHandler handler;
     handler.ContainerKeys = &TestKeys();
@@ -170,9 +171,9 @@ TEST(LanguageCatalogue, ReadsTheListElementByElement) {
         const char* Code;
     };
     const TExpected expected[] = {{"NOID", 0, "ENU"}, {"BIG", 44, "DEU"}, {"FIRST", 7, ""},
-                                  {"LAST", 7, ""}, {"TEXT", 0, ""}};
-    ASSERT_EQ(handler.Count(), 5);
-    for (int i = 0; i < 5; ++i) {
+                                  {"LAST", 7, ""}, {"TEXT", 0, ""}, {"HEX", 0, ""}};
+    ASSERT_EQ(handler.Count(), 6);
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(handler.Items(i)->Suffix, expected[i].Suffix);
         EXPECT_EQ(handler.Items(i)->Id, expected[i].Id) << expected[i].Suffix;
         EXPECT_EQ(handler.Items(i)->Code, expected[i].Code) << expected[i].Suffix;
@@ -190,7 +191,7 @@ TEST(LanguageCatalogue, ReadsTheListElementByElement) {
     EXPECT_EQ(handler.FindById(44), big);
     EXPECT_EQ(handler.FindById(99), handler.Items(0));  // unknown: the first
 
-    EXPECT_THROW(handler.Items(5), Exception);
+    EXPECT_THROW(handler.Items(6), Exception);
     TInstallerLanguageHandler empty;
     EXPECT_EQ(empty.FindById(0), nullptr);
 }

@@ -211,6 +211,18 @@ TEST_F(Wizard, EmptyProgressMessageMovesOnlyTheBar) {
     EXPECT_EQ(Lines(*Form->ListBox_Download), std::vector<std::string>{"line"});
 }
 
+TEST_F(Wizard, ProxyPortEditTakesDecimalNumbersOnly) {
+    Create();
+    const std::pair<const char*, int32_t> cases[] = {
+        {"8080", 8080}, {"0x50", 3128}, {"$50", 3128}, {" 80", 3128}, {"no port", 3128}, {"", 3128},
+    };
+    for (const auto& [text, port] : cases) {
+        Type(*Form->Edit_ProxyPort, "1");
+        Type(*Form->Edit_ProxyPort, text);
+        EXPECT_EQ(Form->Settings()->ProxyPort, port) << text;
+    }
+}
+
 TEST_F(Wizard, ScopeSwitchReplacesOnlyTheOtherScopesDefault) {
     Create();
     const std::string perUser = Form->Settings()->AppDataFolder() + InstallerConstants.InstallDir;

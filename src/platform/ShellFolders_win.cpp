@@ -14,7 +14,7 @@ std::string ShellFoldersValue(TRootKey root, const std::string& valueName) {
     TRegistry reg;
     reg.SetRootKey(root);
     if (!reg.OpenKeyReadOnly(kShellFoldersKey) || !reg.ValueExists(valueName)) return "";
-    return reg.ReadString(valueName);
+    return reg.ReadUnicodeString(valueName);
 }
 }  // namespace
 

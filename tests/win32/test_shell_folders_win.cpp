@@ -28,4 +28,14 @@ TEST(ShellFolders, UnknownFoldersFallBackToTheUserThenTheMachine) {
     EXPECT_EQ(GetShellFolder(kNoSuchFolder, "VorlumeTest"), "C:\\user");
 }
 
+TEST(ShellFolders, AFallbackPathOutsideTheCodePageArrivesWhole) {
+    TSavedRegistryValues user(HKEY_CURRENT_USER, kShellFolders, {L"VorlumeTest"});
+    for (const char* path : {"C:\\users\\J\xC3\xBCrgen\\Start Menu",         // in the code page
+                             "C:\\users\\\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD",  // Cyrillic
+                             "C:\\users\\\xE7\x8E\x8B\\\xF0\x9F\x98\x80"}) {  // Chinese, emoji
+        user.Set(L"VorlumeTest", Sz(path));
+        EXPECT_EQ(GetShellFolder(kNoSuchFolder, "VorlumeTest"), path);
+    }
+}
+
 }  // namespace

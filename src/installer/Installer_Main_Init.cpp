@@ -51,6 +51,8 @@ void TInstallerForm::FormCreate(TObject*) {
 
     FEmbedded = ResourceExists("INSTALL", "XML");
     FLanguage = FLanguageHandler->FindById(FSettings->LanguageId);
+    // An unknown stored id shows the first language, which is then the one saved.
+    if (FLanguage) FSettings->LanguageId = FLanguage->Id;
     ApplyLanguage();
 
     // Without carried packages they always come from the update server.

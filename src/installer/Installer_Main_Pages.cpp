@@ -56,6 +56,7 @@ void TInstallerForm::ListView_LanguageClick(TObject*) {
 }
 
 void TInstallerForm::CheckBox_OnlineUpdatesClick(TObject*) {
+    if (!FLanguage) return;  // without a language the design-time caption stays
     TabSheet_Download->SetCaption(Text(CheckBox_OnlineUpdates->Checked() ? "TABSHEET_DOWNLOAD" : "TABSHEET_CHECK"));
 }
 

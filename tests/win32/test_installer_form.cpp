@@ -201,6 +201,9 @@ TEST_F(InstallerForm, WindowFontsColoursAndDesignState) {
         EXPECT_FALSE(box->Checked()) << box->Name;
     EXPECT_TRUE(designed->RadioButton_InstallAsUser->Checked());
     EXPECT_FALSE(designed->RadioButton_InstallAllUsers->Checked());
+    // Without a language the mode box leaves the download tab's caption alone.
+    designed->CheckBox_OnlineUpdatesClick(designed->CheckBox_OnlineUpdates);
+    EXPECT_EQ(designed->TabSheet_Download->Caption(), "Download");
     designed.reset();
 
     // Centred on the screen when shown, the focus in the language list.

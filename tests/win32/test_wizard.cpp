@@ -352,6 +352,13 @@ TEST_F(Wizard, StoredLanguageSelectsItsEntryAndAnUnknownOneTheFirst) {
         EXPECT_EQ(Form->Settings()->InstallPath, Dir() + "\\");
         EXPECT_EQ(Form->ListView_Language->ItemIndex(), stored == 4 ? 4 : 0);
         EXPECT_EQ(Form->Caption(), expected->GetString("INSTALLER_TITLE"));
+        // The language shown is the one saved again.
+        EXPECT_EQ(Form->Settings()->LanguageId, expected->Id);
+        Form->Settings()->InstallPath = Dir() + "\\";
+        ASSERT_TRUE(Form->Settings()->Save(nullptr, nullptr));
+        TVorlumeInstallerSettings saved(InstallerConstants.Category);
+        saved.Load();
+        EXPECT_EQ(saved.LanguageId, expected->Id);
         Form.reset();
     }
 }

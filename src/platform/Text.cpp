@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -169,22 +170,70 @@ std::string Trim(const std::string& text) {
     return text.substr(b, e - b);
 }
 
+namespace {
+// Code points of UTF-8 text; a byte that starts no sequence counts as one.
+size_t CodePoints(const std::string& text) {
+    size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// The first count code points of UTF-8 text.
+std::string FirstCodePoints(const std::string& text, size_t count) {
+    size_t i = 0;
+    for (size_t seen = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count) break;
+    }
+    return text.substr(0, i);
+}
+
+// Digits at format[i], advancing i; -1 when there are none.
+int64_t ReadCount(const std::string& format, size_t& i) {
+    if (i >= format.size() || format[i] < '0' || format[i] > '9') return -1;
+    int64_t value = 0;
+    for (; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i)
+        value = std::min<int64_t>(value * 10 + (format[i] - '0'), 1 << 20);
+    return value;
+}
+}  // namespace
+
 std::string Format(const std::string& format, std::initializer_list<std::string> args) {
+    const auto invalid = [&format] {
+        return EConvertError("Format \"" + format + "\" invalid or incompatible with argument");
+    };
     std::string out;
-    auto next = args.begin();
+    size_t next = 0;
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') {
             out.push_back(format[i]);
             continue;
         }
-        const char spec = i + 1 < format.size() ? format[++i] : '\0';
-        if (spec == '%') {
+        ++i;
+        if (i < format.size() && format[i] == '%') {
             out.push_back('%');
-        } else if ((spec == 's' || spec == 'S') && next != args.end()) {
-            out += *next++;
-        } else {
-            throw EConvertError("Format \"" + format + "\" invalid or incompatible with argument");
+            continue;
         }
+        // [index ":"] ["-"] [width] ["." precision] "s"
+        size_t at = i;
+        int64_t number = ReadCount(format, at);
+        if (number >= 0 && at < format.size() && format[at] == ':') {
+            next = static_cast<size_t>(number);
+            i = at + 1;
+        }
+        const bool left = i < format.size() && format[i] == '-';
+        if (left) ++i;
+        const int64_t width = ReadCount(format, i);
+        int64_t precision = -1;
+        if (i < format.size() && format[i] == '.') {
+            ++i;
+            precision = std::max<int64_t>(ReadCount(format, i), 0);
+        }
+        if (i >= format.size() || (format[i] != 's' && format[i] != 'S') || next >= args.size()) throw invalid();
+        std::string text = *(args.begin() + next++);
+        if (precision >= 0) text = FirstCodePoints(text, static_cast<size_t>(precision));
+        const size_t length = CodePoints(text);
+        const std::string padding(width > static_cast<int64_t>(length) ? static_cast<size_t>(width) - length : 0, ' ');
+        out += left ? text + padding : padding + text;
     }
     return out;
 }

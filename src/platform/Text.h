@@ -34,9 +34,11 @@ std::string Trim(const std::string& text);
 // \xNN, for messages and listings that show outside bytes.
 std::string PrintableText(const std::string& text);
 
-// The framework's Format for string arguments: each "%s" takes the next
-// argument, "%%" stands for one percent sign. Any other specifier, or a "%s"
-// without an argument left, raises EConvertError.
+// The framework's Format for string arguments: "%s" takes the next argument,
+// "%%" stands for one percent sign, and the string forms may carry an index
+// ("%0:s", which later forms continue from), a left-justifying "-", a width
+// and a precision ("%-10s", "%.3s"), counted in characters. Any other
+// specifier, or a form without an argument left, raises EConvertError.
 std::string Format(const std::string& format, std::initializer_list<std::string> args);
 
 // Case-sensitive, locale-aware comparison for the user's default locale

@@ -74,7 +74,16 @@ TEST(Text, FormatFillsStringArgumentsAndRejectsOtherSpecifiers) {
     EXPECT_EQ(Format("Uninstall %s.lnk", {"vorlume Pro"}), "Uninstall vorlume Pro.lnk");
     EXPECT_EQ(Format("%s and %s, 100%%", {"a", "b"}), "a and b, 100%");
     EXPECT_EQ(Format("no argument used", {"x"}), "no argument used");
-    for (const char* bad : {"%d files", "%s%s", "ends in %"}) {
+    // The framework's string forms: index, justification, width, precision.
+    const std::pair<const char*, const char*> forms[] = {
+        {"Uninstall %0:s.lnk", "Uninstall Pro.lnk"}, {"[%-6s]", "[Pro   ]"}, {"[%6s]", "[   Pro]"},
+        {"[%.2s]", "[Pr]"}, {"[%-5.2s]", "[Pr   ]"}, {"%0:s-%0:s", "Pro-Pro"}, {"[%.0s]", "[]"},
+    };
+    for (const auto& [format, result] : forms) EXPECT_EQ(Format(format, {"Pro"}), result) << format;
+    EXPECT_EQ(Format("%1:s %0:s %s", {"a", "b"}), "b a b");
+    EXPECT_EQ(Format("[%.2s|%4s]", {"\xC3\xBC\xC3\x9F\xC3\xA4", "\xE7\x8E\x8B"}),  // characters, not bytes
+              "[\xC3\xBC\xC3\x9F|   \xE7\x8E\x8B]");
+    for (const char* bad : {"%d files", "%s%s", "ends in %", "%1:s", "%*s", "%-d", "%5", "%:s"}) {
         try {
             Format(bad, {"one"});
             ADD_FAILURE() << "no exception for " << bad;

@@ -30,8 +30,10 @@ struct TShellIntegration {
     TUndoJournal* Journal = nullptr;
 };
 
-// Creates and registers everything; raises nothing. A shortcut that cannot
-// be written is reported and left out of the recorded files; a failed start-
-// menu folder skips the rest of that part, a failure in the registrations
+// Creates and registers everything; raises nothing. Each start-menu folder is
+// created on its own and gets its shortcuts when it exists; a folder, or a
+// shortcut that cannot be written or whose name text is no valid format, is
+// reported and left out of the recorded files. Another failure in the
+// start-menu part skips the rest of that part, a failure in the registrations
 // skips the remaining registrations, each with a reported line.
 void RunShellIntegration(const TShellIntegration& integration);

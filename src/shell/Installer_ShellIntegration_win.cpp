@@ -71,12 +71,30 @@ private:
         else Report("Shortcut \"" + path + "\" could not be created");
     }
 
-    // One folder level below an existing start-menu folder.
-    void CreateFolder(const std::string& folder) const {
-        const bool made = S.Journal ? S.Journal->CreateDirectory(folder) : CreateDirUTF8(folder);
-        if (!made && !DirectoryExists(folder))
-            throw EFCreateError("Unable to create directory \"" + folder + "\"");
+    // One folder level below a start-menu folder; true when it exists
+    // afterwards, and then recorded. Without a base there is no folder.
+    bool CreateFolder(const std::string& base, const std::string& folder) const {
+        if (base.empty()) return false;
+        if (S.Journal) S.Journal->CreateDirectory(folder);
+        else CreateDirUTF8(folder);
+        if (!DirectoryExists(folder)) {
+            Report("Start menu folder \"" + folder + "\" could not be created");
+            return false;
+        }
         Add(folder);
+        return true;
+    }
+
+    // The link name from a text with the product name as its argument; a
+    // malformed text is reported under its key and gives no name.
+    bool LinkName(const std::string& key, const std::string& product, std::string& name) const {
+        try {
+            name = Format(Text(key), {product});
+            return true;
+        } catch (const EConvertError& e) {
+            Report(key + ": " + e.Message);
+            return false;
+        }
     }
 
     void Shortcut(const std::string& folder, const std::string& name, const char* program) {
@@ -86,18 +104,22 @@ private:
 
     void StartMenu(const std::string& product) {
         const std::string folderName = CategoryText("STARTMENU_DIRECTORY", "vorlume");
+        // Without a base folder the shortcuts would land relative to the
+        // working directory: that folder's shortcuts are left out.
         const std::string userBase = Handler.GetProgramsDir();
         const std::string linkBase = S.PerUser ? userBase : Handler.GetCommonProgramsDir();
-        // Without the start menu's own folder the shortcuts would land relative
-        // to the working directory.
-        if (userBase.empty() || linkBase.empty()) return;
         const std::string userFolder = userBase + folderName;
         const std::string linkFolder = linkBase + folderName;
-        if (!S.PerUser) CreateFolder(userFolder);
-        CreateFolder(linkFolder);
-        Shortcut(linkFolder, product + ".lnk", kApplication);
-        Shortcut(userFolder, Format(Text("UNINSTALL_LINKNAME"), {product}), kUninstaller);
-        Shortcut(userFolder, Format(Text("UPDATER_LINKNAME"), {product}), kUpdater);
+        bool userReady = !S.PerUser && CreateFolder(userBase, userFolder);
+        const bool linkReady = CreateFolder(linkBase, linkFolder);
+        if (S.PerUser) userReady = linkReady;  // one folder for all four
+        std::string name;
+        if (linkReady) Shortcut(linkFolder, product + ".lnk", kApplication);
+        if (userReady) {
+            if (LinkName("UNINSTALL_LINKNAME", product, name)) Shortcut(userFolder, name, kUninstaller);
+            if (LinkName("UPDATER_LINKNAME", product, name)) Shortcut(userFolder, name, kUpdater);
+        }
+        if (!linkReady) return;
         const std::string webLink = linkFolder + "\\" + Text("WEBPAGE_LINKNAME");
         StartMenuFile(webLink, [&] {
             Handler.CreateInternetShortcut(

@@ -121,7 +121,17 @@ TEST_F(InstallerSettingsConnection, ShellIntegrationRecordsTheStartMenuInTheUpda
     settings.PrepareOffline();
     ASSERT_NE(settings.Updater, nullptr);
 
-    settings.RegisterShellIntegration(&language);
+    language.SetString("UNINSTALL_LINKNAME", "Uninstall %s.lnk");
+    language.SetString("WEBPAGE_LINKNAME", "vorlume Website.url");
+    language.SetString("UPDATER_LINKNAME", "Update %d.lnk");
+    std::vector<std::string> lines;
+    settings.RegisterShellIntegration(&language, nullptr, [&lines](int32_t percent, const std::string& message) {
+        EXPECT_EQ(percent, 100);
+        lines.push_back(message);
+    });
+    // The malformed updater link name is reported as a line of the run.
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "UPDATER_LINKNAME: Format \"Update %d.lnk\" invalid or incompatible with argument"});
     const std::string menu = GetSpecialFolder(csidlPrograms) + "\\" + folder;
     const std::vector<std::string>& files = settings.Updater->AdditionalFiles;
     ASSERT_GE(files.size(), 2u);

@@ -87,6 +87,7 @@ protected:
             return found == Texts.end() ? std::string() : found->second;
         };
         integration.AddFile = [&files](const std::string& path) { files.push_back(path); };
+        integration.Report = [this](const std::string& message) { Reports.push_back(message); };
         RunShellIntegration(integration);
         return files;
     }
@@ -119,6 +120,7 @@ protected:
     TTempDirectory Dir;
     const std::string Folder = "vorlume test " + std::to_string(std::random_device()()) + " \xC3\xBC";
     TTexts Texts;
+    std::vector<std::string> Reports;
 };
 }  // namespace
 
@@ -203,7 +205,6 @@ TEST_F(ShellIntegration, FailureInTheStartMenuSkipsOnlyTheRestOfIt) {
         {"folder below a missing one", Folder + "\\deeper", "Uninstall %s.lnk", "", {}},
         {"text lookup fails", Folder, "Uninstall %s.lnk", "UPDATER_LINKNAME",
          {folder, folder + "\\vorlume Test.lnk", folder + "\\Uninstall vorlume Test.lnk"}},
-        {"link name with a bad format", Folder, "%d.lnk", "", {folder, folder + "\\vorlume Test.lnk"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,6 +213,61 @@ TEST_F(ShellIntegration, FailureInTheStartMenuSkipsOnlyTheRestOfIt) {
         EXPECT_EQ(Run(true, true, true, c.throwingKey), c.files);
         EXPECT_FALSE(FileExists(folder + "\\deeper"));
         ExpectProjectTypesAndProtocol(true);
+        Clean();
+    }
+}
+
+TEST_F(ShellIntegration, LinkNamesTakeTheFormatFormsAndAMalformedOneIsReportedAndLeftOut) {
+    const std::string folder = ShellFolder(CSIDL_PROGRAMS) + Folder;
+    Texts["UNINSTALL_LINKNAME"] = "Uninstall %0:s.lnk";
+    Texts["UPDATER_LINKNAME"] = "Update %d.lnk";
+    EXPECT_EQ(Run(true), (std::vector<std::string>{folder, folder + "\\vorlume Test.lnk",
+                                                    folder + "\\Uninstall vorlume Test.lnk",
+                                                    folder + "\\vorlume Website.url"}));
+    EXPECT_EQ(Reports, std::vector<std::string>{
+                           "UPDATER_LINKNAME: Format \"Update %d.lnk\" invalid or incompatible with argument"});
+    ExpectLink(folder + "\\Uninstall vorlume Test.lnk", "vorlumeUninstaller.exe");
+}
+
+TEST_F(ShellIntegration, AllUsersMakeTheShortcutsOfEveryFolderThatCanBeMade) {
+    const std::string userFolder = ShellFolder(CSIDL_PROGRAMS) + Folder;
+    const std::string commonFolder = ShellFolder(CSIDL_COMMON_PROGRAMS) + Folder;
+    const std::vector<std::string> userPart = {userFolder, userFolder + "\\Uninstall vorlume Test.lnk",
+                                               userFolder + "\\Update vorlume Test.lnk"};
+    const std::vector<std::string> commonPart = {commonFolder, commonFolder + "\\vorlume Test.lnk",
+                                                 commonFolder + "\\vorlume Website.url"};
+    const struct {
+        const char* What;
+        std::string Blocked;  // a file where the folder would be
+        bool NoCommonPrograms;
+        std::vector<std::string> Files;
+    } cases[] = {
+        {"the user's folder cannot be made", userFolder, false, commonPart},
+        {"the common folder cannot be made", commonFolder, false, userPart},
+        {"no common Programs folder", "", true, userPart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (!c.Blocked.empty())
+            CloseHandle(CreateFileW(Wide(c.Blocked).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        std::vector<std::string> files;
+        {
+            const std::wstring userFolders = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+            const std::wstring fallbacks = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+            TSavedRegistryValues shellFolder(HKEY_LOCAL_MACHINE, userFolders.c_str(), {L"Common Programs"});
+            TSavedRegistryValues userFallback(HKEY_CURRENT_USER, fallbacks.c_str(), {L"Common Programs"});
+            TSavedRegistryValues machineFallback(HKEY_LOCAL_MACHINE, fallbacks.c_str(), {L"Common Programs"});
+            if (c.NoCommonPrograms) {
+                shellFolder.Set(L"Common Programs", Sz(""));
+                userFallback.Set(L"Common Programs", std::nullopt);
+                machineFallback.Set(L"Common Programs", std::nullopt);
+                ASSERT_EQ(TInstallerHandler(false).GetCommonProgramsDir(), "");
+            }
+            files = Run(false);
+        }
+        EXPECT_EQ(files, c.Files);
+        for (const std::string& file : c.Files) EXPECT_TRUE(FileExists(file)) << file;
+        ExpectProjectTypesAndProtocol(false);
         Clean();
     }
 }
@@ -245,10 +301,15 @@ TEST_F(ShellIntegration, WithoutAProgramsFolderNothingLandsInTheWorkingDirectory
             machineFallback.Set(L"Programs", std::nullopt);
             ASSERT_EQ(TInstallerHandler(perUser).GetProgramsDir(), "");
 
-            EXPECT_EQ(Run(perUser), std::vector<std::string>{});
+            // For all users the common folder still gets its shortcuts.
+            const std::string common = ShellFolder(CSIDL_COMMON_PROGRAMS) + Folder;
+            const std::vector<std::string> expected =
+                perUser ? std::vector<std::string>{}
+                        : std::vector<std::string>{common, common + "\\vorlume Test.lnk", common + "\\vorlume Website.url"};
+            EXPECT_EQ(Run(perUser), expected);
         }
         EXPECT_TRUE(std::filesystem::is_empty(FsPath(workingDir.Path())));
-        EXPECT_FALSE(FileExists(ShellFolder(CSIDL_COMMON_PROGRAMS) + Folder));
+        EXPECT_EQ(FileExists(ShellFolder(CSIDL_COMMON_PROGRAMS) + Folder), !perUser);
         ExpectProjectTypesAndProtocol(perUser);
         Clean();
     }

@@ -18,7 +18,8 @@ public:
     // The chosen directory after Execute returned true.
     std::string FileName;
 
-    // Shows the dialog modally; false when the user cancels.
+    // Shows the dialog modally; false when the user cancels. Raises when the
+    // dialog cannot be created.
     bool Execute();
 };
 
@@ -26,6 +27,9 @@ enum class TMsgDlgType { mtInformation, mtWarning, mtError, mtConfirmation };
 enum class TMsgDlgButtons { mbOK, mbOKCancel, mbYesNo };
 enum class TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo };
 
-// A modal message box over the active window, titled with the application's
-// title.
-TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
+class TControl;
+
+// A modal message box owned by the given window, else by the active window,
+// titled with the application's title.
+TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                        const TControl* owner = nullptr);

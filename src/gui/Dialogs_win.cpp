@@ -1,15 +1,27 @@
 #include "gui/Dialogs.h"
 
 #include "gui/Application.h"
+#include "gui/Control.h"
 #include "gui/GuiWin.h"
+#include "platform/Exceptions.h"
 
 #include <shobjidl.h>
 
+#include <cstdio>
+
+namespace {
+std::string HResultText(HRESULT result) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(result));
+    return text;
+}
+}  // namespace
+
 bool TSelectDirectoryDialog::Execute() {
     TComPtr<IFileOpenDialog> dialog;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                dialog.put_void())))
-        return false;
+    const HRESULT created = CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                             IID_IFileOpenDialog, dialog.put_void());
+    if (FAILED(created)) throw Exception("The directory dialog cannot be opened (" + HResultText(created) + ")");
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);
     options |= FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM;
@@ -31,7 +43,7 @@ bool TSelectDirectoryDialog::Execute() {
     return true;
 }
 
-TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, const TControl* owner) {
     UINT flags = MB_TASKMODAL;
     switch (type) {
     case TMsgDlgType::mtInformation: flags |= MB_ICONINFORMATION; break;
@@ -46,7 +58,8 @@ TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButton
     }
     const TApplication* application = CurrentApplication();
     const std::wstring title = Wide(application ? application->Title : std::string());
-    switch (MessageBoxW(GetActiveWindow(), Wide(text).c_str(), title.c_str(), flags)) {
+    HWND window = owner ? static_cast<HWND>(owner->Handle()) : GetActiveWindow();
+    switch (MessageBoxW(window, Wide(text).c_str(), title.c_str(), flags)) {
     case IDOK: return TModalResult::mrOk;
     case IDCANCEL: return TModalResult::mrCancel;
     case IDYES: return TModalResult::mrYes;

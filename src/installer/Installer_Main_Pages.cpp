@@ -123,7 +123,8 @@ void TInstallerForm::TestConnection(TObject* sender) {
     if (sender == Button_TestConnection) {
         const char* key = ConnectionKey(FSettings->ConnectionState);
         const std::string message = key ? Text(key) : std::string();
-        if (!message.empty()) MessageDlg(message, TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK);
+        // Owned by the wizard, not by the progress window that is active now.
+        if (!message.empty()) MessageDlg(message, TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK, this);
     }
     UpdateConnectionLabel();
     progress.reset();

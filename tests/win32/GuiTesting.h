@@ -58,11 +58,12 @@ public:
 };
 
 // Answers the next dialog box this thread shows (a message box, a folder
-// dialog) with a button, noting its title and text first. A timer looks for
+// dialog) with a button, noting its title, text and owner first; given a text,
+// it types that into the dialog's first edit field before. A timer looks for
 // it while the dialog's own message loop runs.
 class TDialogAnswer {
 public:
-    explicit TDialogAnswer(int button) : FButton(button) {
+    explicit TDialogAnswer(int button, std::wstring typed = L"") : FButton(button), FTyped(std::move(typed)) {
         Current() = this;
         FTimer = SetTimer(nullptr, 0, 100, Look);
     }
@@ -74,6 +75,7 @@ public:
     }
     bool Seen = false;
     std::string Title, Text;
+    HWND Owner = nullptr;
 
 private:
     static TDialogAnswer*& Current() {
@@ -104,9 +106,23 @@ private:
         buffer[0] = 0;
         GetDlgItemTextW(dialog, 0xFFFF, buffer, 512);  // a message box's text
         self->Text = Ascii(buffer);
+        self->Owner = GetWindow(dialog, GW_OWNER);
+        if (!self->FTyped.empty()) {
+            HWND edit = nullptr;
+            EnumChildWindows(dialog, FindEdit, reinterpret_cast<LPARAM>(&edit));
+            if (edit) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(self->FTyped.c_str()));
+        }
         self->Seen = true;
         PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(self->FButton), 0);
     }
+    static BOOL CALLBACK FindEdit(HWND window, LPARAM found) {
+        wchar_t name[16];
+        GetClassNameW(window, name, 16);
+        if (wcscmp(name, L"Edit") != 0 || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
     int FButton;
+    std::wstring FTyped;
     UINT_PTR FTimer;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 class TPlainForm : public TForm {};
 
@@ -54,6 +56,35 @@ TEST_F(GuiDialogs, FolderDialogShowsItsTitleAndCancelChangesNothing) {
     EXPECT_TRUE(answer.Seen);
     EXPECT_EQ(answer.Title, "Choose the installation directory");
     EXPECT_EQ(dialog.FileName, "unchanged");
+}
+
+TEST_F(GuiDialogs, MessageDlgBelongsToTheGivenWindowElseToTheActiveOne) {
+    TPlainForm owner, active;
+    owner.Show();
+    active.Show();
+    for (const TControl* given : {static_cast<const TControl*>(&owner), static_cast<const TControl*>(nullptr)}) {
+        SetActiveWindow(static_cast<HWND>(active.Handle()));
+        const HWND activeWindow = GetActiveWindow();
+        ASSERT_NE(activeWindow, static_cast<HWND>(owner.Handle()));
+        TDialogAnswer answer(IDOK);
+        MessageDlg("Connected directly", TMsgDlgType::mtInformation, TMsgDlgButtons::mbOK, given);
+        EXPECT_TRUE(answer.Seen);
+        EXPECT_EQ(answer.Owner, given ? static_cast<HWND>(owner.Handle()) : activeWindow);
+    }
+}
+
+TEST_F(GuiDialogs, AFolderDialogThatCannotBeCreatedSaysSo) {
+    // A thread without COM cannot create the dialog object.
+    std::string message;
+    std::thread([&message] {
+        TSelectDirectoryDialog dialog;
+        try {
+            dialog.Execute();
+        } catch (const Exception& e) {
+            message = e.Message;
+        }
+    }).join();
+    EXPECT_EQ(message.rfind("The directory dialog cannot be opened (0x", 0), 0u) << message;
 }
 
 TEST_F(GuiDialogs, ProcessMessagesDispatchesPendingMessagesAndKeepsAQuit) {

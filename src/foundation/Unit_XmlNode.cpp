@@ -151,8 +151,8 @@ TXMLFile::TXMLFile(bool unicode) : Unicode(unicode), FRoot(std::make_unique<TXML
 
 TXMLFile::~TXMLFile() = default;
 
-TXMLFile::TXMLFile(TStream& stream, int64_t size, bool readAttributes, bool unicode)
-    : ReadAttributes(readAttributes), Unicode(unicode) {
+TXMLFile::TXMLFile(TStream& stream, int64_t size, bool readAttributes, bool unicode, bool utf8Text)
+    : ReadAttributes(readAttributes), Unicode(unicode), Utf8Text(utf8Text) {
     // Zero-filled first: a short read leaves zeros, which end the text.
     std::vector<char> buffer(static_cast<size_t>(std::max<int64_t>(size, 0)) + 1, 0);
     size_t done = 0;
@@ -175,6 +175,7 @@ void TXMLFile::Read(const char* buffer) {
         return node;
     };
     TXmlScanner scanner;
+    scanner.DeliverUtf8 = Utf8Text;
     scanner.OnStartTag = [&](const std::string& name, const TXmlAttributes& attributes) {
         auto node = makeNode(name, attributes);
         TXMLNode* opened = node.get();

@@ -56,7 +56,9 @@ class TXMLFile : public TObject {
 public:
     // Reads size bytes from the stream's position and builds the tree; a short
     // read ends the text. Malformed documents raise Exception("xml parse error").
-    TXMLFile(TStream& stream, int64_t size, bool readAttributes, bool unicode);
+    // With utf8Text, text outside references arrives in UTF-8 instead of
+    // Windows-1252; together with unicode every value is UTF-8.
+    TXMLFile(TStream& stream, int64_t size, bool readAttributes, bool unicode, bool utf8Text = false);
     // An empty document with a root named "root", for writing.
     explicit TXMLFile(bool unicode);
     TXMLFile(const TXMLFile&) = delete;
@@ -73,6 +75,7 @@ public:
 
     bool ReadAttributes = false;
     bool Unicode = false;
+    bool Utf8Text = false;
 
 private:
     std::unique_ptr<TXMLNode> FRoot;

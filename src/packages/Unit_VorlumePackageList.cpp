@@ -3,8 +3,10 @@
 #include "foundation/Unit_XmlNode.h"
 
 namespace {
+// Names and options in UTF-8, as everything else keeps them: the install
+// state and the server's option filter read them so.
 std::unique_ptr<TXMLFile> ReadList(TStream& stream) {
-    return std::make_unique<TXMLFile>(stream, stream.GetSize() - stream.GetPosition(), false, false);
+    return std::make_unique<TXMLFile>(stream, stream.GetSize() - stream.GetPosition(), false, true, true);
 }
 }  // namespace
 

@@ -43,3 +43,13 @@ std::string Utf8ToWindows1252(const std::string& text) {
     }
     return out;
 }
+
+std::string Windows1252ToUtf8(const std::string& text) {
+    std::u16string units;
+    units.reserve(text.size());
+    for (unsigned char c : text) {
+        const char16_t high = c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : c;
+        units.push_back(high != 0 || c == 0 ? high : char16_t{0xFFFD});
+    }
+    return Utf16ToUtf8(units);
+}

@@ -11,3 +11,7 @@ unsigned char UnicodeToWindows1252(char32_t codePoint);
 // UTF-8 text in Windows-1252: one byte for each character, 0xBF for each
 // character without a Windows-1252 form and for each malformed sequence.
 std::string Utf8ToWindows1252(const std::string& text);
+
+// Windows-1252 text in UTF-8; the bytes the code page leaves unused become
+// U+FFFD.
+std::string Windows1252ToUtf8(const std::string& text);

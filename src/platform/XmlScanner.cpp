@@ -1,6 +1,7 @@
 #include "platform/XmlScanner.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Text.h"
 #include "platform/Windows1252.h"
 
 #include <cstring>
@@ -242,8 +243,10 @@ std::string TXmlScanner::Resolve(const char* begin, const char* end) {
 
 void TXmlScanner::AppendLiteral(std::string& out, const char* begin, const char* end) const {
     if (begin == end) return;
-    if (FUtf8) out += Utf8ToWindows1252(std::string(begin, end));
-    else out.append(begin, end);
+    const std::string literal(begin, end);
+    if (DeliverUtf8) out += FUtf8 ? Utf16ToUtf8(Utf8ToUtf16(literal)) : Windows1252ToUtf8(literal);
+    else if (FUtf8) out += Utf8ToWindows1252(literal);
+    else out += literal;
 }
 
 const char* TXmlScanner::AppendReference(std::string& out, const char* amp) {

@@ -39,8 +39,13 @@ public:
     std::function<void(const std::string& name)> OnEndTag;
     std::function<void(const std::string& text)> OnText;
     // The text to insert for a numeric character reference. Unset, a code point
-    // is inserted in the delivery code page (0xBF where it has no form).
+    // is inserted in Windows-1252 (0xBF where it has no form), also with
+    // DeliverUtf8.
     std::function<std::string(char32_t number)> OnCharRef;
+    // Deliver names, text and attribute values in UTF-8 instead of
+    // Windows-1252: a UTF-8 document's characters unchanged (a malformed
+    // sequence as U+FFFD), another document's bytes taken as Windows-1252.
+    bool DeliverUtf8 = false;
 
     // Scans the buffer up to its first zero byte, raising the events.
     void Scan(const char* buffer);

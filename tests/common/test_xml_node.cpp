@@ -9,11 +9,11 @@
 namespace {
 
 std::unique_ptr<TXMLFile> ReadXml(const std::string& text, bool readAttributes = false,
-                                  bool unicode = false) {
+                                  bool unicode = false, bool utf8Text = false) {
     TMemoryStream stream;
     stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
     stream.SetPosition(0);
-    return std::make_unique<TXMLFile>(stream, stream.GetSize(), readAttributes, unicode);
+    return std::make_unique<TXMLFile>(stream, stream.GetSize(), readAttributes, unicode, utf8Text);
 }
 
 std::string SavedText(const TXMLFile& file, bool indent = true) {
@@ -153,6 +153,19 @@ TEST(XmlFile, CharacterReferencesFollowTheMode) {
     for (const Case& c : cases)
         EXPECT_EQ(ReadXml(std::string("<r>") + c.text + "</r>", false, c.unicode)->Root()->Value, c.value)
             << c.text << " unicode=" << c.unicode;
+}
+
+TEST(XmlFile, Utf8TextWithUnicodeGivesEveryValueInUtf8) {
+    struct Case { const char* text; std::string value; };
+    const Case cases[] = {
+        {"<r>Zubeh\xC3\xB6r &#246; \xE7\x8E\x8B&#29579;</r>", "Zubeh\xC3\xB6r \xC3\xB6 \xE7\x8E\x8B\xE7\x8E\x8B"},
+        {"<r>\xF0\x9F\x98\x80</r>", "\xF0\x9F\x98\x80"},                                     // outside 16 bits
+        {"<r>a\xFF" "b</r>", "a\xEF\xBF\xBD" "b"},                                             // no UTF-8
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\xF6\x80</r>", "\xC3\xB6\xE2\x82\xAC"},
+        {"<\xC3\xA4>x</\xC3\xA4>", "x"},                                                        // names too
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadXml(c.text, false, true, true)->Root()->Value, c.value) << c.text;
+    EXPECT_EQ(ReadXml("<\xC3\xA4>x</\xC3\xA4>", false, true, true)->Root()->Name, "\xC3\xA4");
 }
 
 TEST(XmlFile, ReadsTheTreeWithOrWithoutAttributes) {

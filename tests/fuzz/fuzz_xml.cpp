@@ -12,11 +12,11 @@
 
 namespace {
 
-std::unique_ptr<TXMLFile> Read(const std::string& text, bool readAttributes, bool unicode) {
+std::unique_ptr<TXMLFile> Read(const std::string& text, bool readAttributes, bool unicode, bool utf8Text) {
     TMemoryStream stream;
     stream.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
     stream.SetPosition(0);
-    return std::make_unique<TXMLFile>(stream, stream.GetSize(), readAttributes, unicode);
+    return std::make_unique<TXMLFile>(stream, stream.GetSize(), readAttributes, unicode, utf8Text);
 }
 
 std::string Save(const TXMLFile& file, bool indent) {
@@ -40,12 +40,13 @@ std::string Shape(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    for (int mode = 0; mode < 4; ++mode) {
+    for (int mode = 0; mode < 6; ++mode) {
         const bool readAttributes = (mode & 1) != 0;
-        const bool unicode = (mode & 2) != 0;
+        const bool unicode = (mode & 2) != 0 || mode >= 4;
+        const bool utf8Text = mode >= 4;  // the package lists' reading
         std::unique_ptr<TXMLFile> file;
         try {
-            file = Read(input, readAttributes, unicode);
+            file = Read(input, readAttributes, unicode, utf8Text);
         } catch (const Exception&) {
             continue;
         }
@@ -61,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool indent = (size & 1) != 0;
         const std::string first = Save(*file, indent);
         // Saved text always reads again; one round later it is stable.
-        const std::string second = Save(*Read(first, readAttributes, unicode), indent);
-        const std::string third = Save(*Read(second, readAttributes, unicode), indent);
+        const std::string second = Save(*Read(first, readAttributes, unicode, utf8Text), indent);
+        const std::string third = Save(*Read(second, readAttributes, unicode, utf8Text), indent);
         if (Shape(second) != Shape(third)) abort();
     }
     return 0;

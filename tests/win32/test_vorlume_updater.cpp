@@ -1,5 +1,6 @@
 // The updater's package list and its requests to a real update server on
 // 127.0.0.1.
+#include "foundation/Unit_XmlNode.h"
 #include "packages/Unit_Customization.h"
 #include "packages/Unit_VorlumeUpdater.h"
 #include "platform/Exceptions.h"
@@ -113,6 +114,29 @@ TEST_F(CarriedOptions, FilterAndFeaturesOnlineReachTheRequest) {
     EXPECT_EQ(updater->Options, (std::vector<std::string>{"B", "X"}));
     updater->QueryServer(0);
     EXPECT_EQ(Requests(), "/update/update.php?catid=51&update=0&options=B,X\n");
+}
+
+TEST_F(VorlumeUpdater, NamesAndOptionsOutsideAsciiAreUtf8FromListToRequestToInstallState) {
+    const std::string accessories = "Zubeh\xC3\xB6r";  // o-umlaut
+    const std::string name = accessories + " \xE7\x8E\x8B";  // and a Chinese character
+    ServeList(51, {{7000, name + " 2", 2, "-1", 0, "<option>" + accessories + "</option>"}});
+    auto updater = Online();
+    updater->LoadPackageList(*ListStream({{7000, name, 1, "-1", 0, "<feature>" + accessories + "</feature>"},
+                                          {7001, "Zubeh&#246;r", 1, "-1", 0}}));
+    EXPECT_EQ(updater->Options, std::vector<std::string>{accessories});
+    EXPECT_EQ(updater->FindPackage(7001)->Name, accessories);
+    updater->QueryServer(0);
+    EXPECT_EQ(Requests(), "/update/update.php?catid=51&update=0&options=Zubeh%C3%B6r\n");
+    // The server's option filter matched: its entry replaced the carried name.
+    EXPECT_EQ(Rows(*updater)[0], (TPackageRow{7000, name + " 2", 1, 2, -1, 0}));
+
+    TTempDirectory target;
+    const std::string file = target / "installstate.dat";
+    updater->SaveInstallState(file);
+    EXPECT_NE(ReadBytes(file).find("<option>Zubeh&#246;r</option>"), std::string::npos);
+    TUniCodeFileStream stream(file, fmOpenRead);
+    TXMLFile state(stream, stream.GetSize(), false, true);
+    EXPECT_EQ(state.Root()->FindChild("options", true)->GetValue("option"), accessories);
 }
 
 TEST_F(CarriedOptions, EmbeddedOptionsNameEachEnteredPackage) {

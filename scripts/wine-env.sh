@@ -9,4 +9,7 @@ vorlume_wine_prefix() {
     wineboot -i >/dev/null 2>&1
     wineserver -w
   fi
+  # Chinese texts need a CJK font behind the faces the wizard uses.
+  [ -f "$WINEPREFIX/drive_c/windows/Fonts/wqy-microhei.ttc" ] ||
+    bash "$(dirname "${BASH_SOURCE[0]}")/wine-fonts.sh"
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Screenshots of every wizard page in both modes, in English and in German:
+# Screenshots of every wizard page in both modes, in every shipped language:
 # builds vorlume-setup.exe, runs it under Wine on an Xvfb display of its own
 # and clicks through the pages as a user would, waiting for what each page
 # shows (tests/e2e/screenshots.py). The online mode reaches the reference

@@ -414,3 +414,5 @@ def fresh_prefix(prefix):
     env.pop("DISPLAY", None)
     subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     subprocess.run(["wineserver", "-w"], env=env, check=True)
+    # Chinese texts need a CJK font behind the faces the wizard uses.
+    subprocess.run(["bash", os.path.join(ROOT, "scripts", "wine-fonts.sh")], env=env, check=True)

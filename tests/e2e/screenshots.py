@@ -1,4 +1,4 @@
-"""Screenshots of every wizard page in both modes, in English and in German,
+"""Screenshots of every wizard page in both modes, in every shipped language,
 for people to look at:
 
     python3 tests/e2e/screenshots.py OUT_DIR
@@ -21,7 +21,10 @@ SERVER = os.path.join(ROOT, "tools", "update-server", "vorlume-update-server")
 SERVER_DATA = os.path.join(ROOT, "build", "win32", "update-server")
 WORK = os.path.join(ROOT, "build", "screenshots-work")
 # Language list rows, in the list's order, and their height.
-LANGUAGES = [("english", ENGLISH), ("german", os.path.join(ROOT, "deploy", "languages", "INSTALLER_GERMAN.txt"))]
+LANGUAGES = [("english", ENGLISH)] + [
+    (name, os.path.join(ROOT, "deploy", "languages", "INSTALLER_%s.txt" % suffix))
+    for name, suffix in (("german", "GERMAN"), ("russian", "RUSSIAN"), ("french", "FRENCH"), ("czech", "CZECH"),
+                         ("chinese", "CHINESE_S"))]
 ROW_HEIGHT = 25
 
 

@@ -240,3 +240,31 @@ TEST_F(GuiControls, LabelCentresItsTextAndWrapsLongLines) {
     EXPECT_NEAR((wrapped.top + wrapped.bottom) / 2, 30, 3);
     EXPECT_LT(wrapped.right, 200);
 }
+
+namespace {
+// The painted pixels of a control's top-left corner.
+std::vector<COLORREF> PaintedCorner(const TControl& control, int size) {
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) pixels.push_back(PaintedPixel(control, x, y));
+    return pixels;
+}
+}  // namespace
+
+// The wizard's font draws Chinese characters from a CJK font linked behind it:
+// two different characters give two pictures, where a missing font draws the
+// same box for both.
+TEST_F(GuiControls, ChineseCharactersInTheWizardsFontHaveTheirOwnGlyphs) {
+    auto& first = Form.CreateChild<TLabel>();
+    auto& second = Form.CreateChild<TLabel>();
+    first.SetBounds(10, 10, 16, 16);
+    second.SetBounds(40, 10, 16, 16);
+    for (TLabel* label : {&first, &second}) label->SetFont({"Arial", -11, false});
+    first.SetCaption("\xE4\xB8\x8B");   // 下
+    second.SetCaption("\xE6\xAD\xA5");  // 步
+    Form.Show();
+    const std::vector<COLORREF> down = PaintedCorner(first, 16), step = PaintedCorner(second, 16);
+    EXPECT_NE(down, step);
+    second.SetCaption("");
+    EXPECT_NE(down, PaintedCorner(second, 16));  // something was drawn
+}

@@ -182,6 +182,13 @@ public:
     // True while the connection test or a run is in progress.
     bool Busy() const { return FBusyDepth > 0; }
 
+protected:
+    // The settings object of this wizard and whether the program carries its
+    // package list; a test derives the form to stand in for another user or
+    // another build.
+    virtual std::unique_ptr<TVorlumeInstallerSettings> CreateSettings() const;
+    virtual bool CarriesPackageList() const;
+
 private:
     class TBusyGuard;
     // The language's text of the key; empty without a language.

@@ -32,7 +32,7 @@ void TInstallerForm::FormCreate(TObject*) {
     // The customer's texts must be there before the languages take them over.
     Customization.LoadFromResources();
     FLanguageHandler->Load();
-    FSettings = std::make_unique<TVorlumeInstallerSettings>(InstallerConstants.Category);
+    FSettings = CreateSettings();
     try {
         FSettings->LanguageId = FLanguageHandler->DetectSystemLanguage();
         FSettings->Load();
@@ -49,7 +49,7 @@ void TInstallerForm::FormCreate(TObject*) {
     ListView_Language->SetReadOnly(true);
     ListView_Language->SetRowSelect(true);
 
-    FEmbedded = ResourceExists("INSTALL", "XML");
+    FEmbedded = CarriesPackageList();
     FLanguage = FLanguageHandler->FindById(FSettings->LanguageId);
     // An unknown stored id shows the first language, which is then the one saved.
     if (FLanguage) FSettings->LanguageId = FLanguage->Id;
@@ -81,6 +81,12 @@ void TInstallerForm::FormCreate(TObject*) {
     ShowProxySettings();
     CheckBox_UseProxy->SetChecked(FSettings->UseProxy);
 }
+
+std::unique_ptr<TVorlumeInstallerSettings> TInstallerForm::CreateSettings() const {
+    return std::make_unique<TVorlumeInstallerSettings>(InstallerConstants.Category);
+}
+
+bool TInstallerForm::CarriesPackageList() const { return ResourceExists("INSTALL", "XML"); }
 
 void TInstallerForm::FormDestroy(TObject*) {
     FSettings.reset();

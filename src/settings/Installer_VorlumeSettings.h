@@ -10,6 +10,7 @@
 #include "platform/Object.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@ enum class TConnectionState : uint8_t {
 
 class TVorlumeInstallerSettings : public TObject {
 public:
-    explicit TVorlumeInstallerSettings(int32_t category);
+    // isUserAdmin answers whether the user belongs to the Administrators
+    // group; unset, the system is asked.
+    explicit TVorlumeInstallerSettings(int32_t category, const std::function<bool()>& isUserAdmin = nullptr);
     ~TVorlumeInstallerSettings() override;
     TVorlumeInstallerSettings(const TVorlumeInstallerSettings&) = delete;
     TVorlumeInstallerSettings& operator=(const TVorlumeInstallerSettings&) = delete;

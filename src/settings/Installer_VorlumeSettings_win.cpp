@@ -52,9 +52,10 @@ int32_t ProductLanguageNumber(uint8_t languageId) {
 }
 }  // namespace
 
-TVorlumeInstallerSettings::TVorlumeInstallerSettings(int32_t category) : Category(category) {
+TVorlumeInstallerSettings::TVorlumeInstallerSettings(int32_t category, const std::function<bool()>& isUserAdmin)
+    : Category(category) {
     try {
-        NoAdminRights = !IsUserAdmin();
+        NoAdminRights = !(isUserAdmin ? isUserAdmin() : IsUserAdmin());
     } catch (...) {
         NoAdminRights = false;
     }

@@ -86,6 +86,70 @@ TEST(LanguageTables, EnglishTableHasAllEntriesOnce) {
   EXPECT_EQ(english.Keys.size(), 118u);
 }
 
+TEST(LanguageTables, EnglishTableKeysInOrderAndItsTellingTexts) {
+  std::vector<std::string> keys = {
+      "INSTALLER_TITLE", "TABSHEET_LANGUAGE", "TABSHEET_WELCOME", "TABSHEET_SETTINGS", "TABSHEET_CONNECTION",
+      "TABSHEET_DOWNLOAD", "TABSHEET_INSTALLATION", "TABSHEET_FINALIZATION", "TABSHEET_CHECK", "GLOBAL_HEADER",
+      "GLOBAL_CONTINUE", "GLOBAL_BACK", "GLOBAL_EXIT", "INSTALLER_ENGLISH", "INSTALLER_ENGLISH_SELECTLANGUAGE",
+      "INSTALLER_GERMAN", "INSTALLER_GERMAN_SELECTLANGUAGE", "INSTALLER_RUSSIAN", "INSTALLER_RUSSIAN_SELECTLANGUAGE",
+      "INSTALLER_FRENCH", "INSTALLER_FRENCH_SELECTLANGUAGE", "INSTALLER_CZECH", "INSTALLER_CZECH_SELECTLANGUAGE",
+      "INSTALLER_CHINESE_S", "INSTALLER_CHINESE_S_SELECTLANGUAGE", "INSTALLER_ONLINEUPDATES", "WELCOME_ACCEPT",
+      "SETTINGS_DIALOGCAPTION", "SETTINGS_DIR", "SETTINGS_STARTMENU", "SETTINGS_CURRENTUSER", "SETTINGS_ALLUSERS",
+      "SETTINGS_DETECTEDADMIN", "SETTINGS_DETECTEDUSER", "SETTINGS_LINKSTL", "CONNECTION_USEPROXY", "CONNECTION_TEST",
+      "CONNECTION_PROXYSERVER", "CONNECTION_PROXYPORT", "CONNECTION_PROXYUSER", "CONNECTION_PROXYPASSWORD",
+      "CONNECTION_DIRECT", "CONNECTION_PROXY", "CONNECTION_FAILED", "CONNECTION_MESSAGE", "DOWNLOAD_PROGRESS",
+      "DOWNLOAD_LOADING", "DOWNLOAD_FINISHED", "DOWNLOAD_FAILED", "DOWNLOAD_RETRY", "RESOURCE_LOADING",
+      "RESOURCE_FINISHED", "RESOURCE_FAILED", "INSTALLATION_PROGRESS", "INSTALLATION_INSTALLING",
+      "INSTALLATION_FINISHED", "INSTALLATION_FAILED", "INSTALLATION_RETRY", "INSTALLATION_SAVESETTINGS",
+      "INSTALLATION_STARTMENU", "INSTALLATION_REGISTERING", "FINALIZATION_LAUNCHVORLUME", "FINALIZATION_EXIT",
+      "FINALIZATION_VISITWEBPAGE", "WELCOME_LOADINGERROR", "FINALIZATION_LOADINGERROR", "FINALIZATION_STARTUPDATE",
+      "FILEDESCRIPTION_TARNPROJECT", "FILEDESCRIPTION_NETPROJECT", "FILEDESCRIPTION_STL", "VORLUME_PROTOCOL"};
+  for (const char* group : {"STARTMENU_DIRECTORY", "VORLUME_NAME"}) {
+    keys.push_back(group);
+    for (int category = 51; category <= 58; ++category) keys.push_back(group + ("_" + std::to_string(category)));
+  }
+  for (const char* key : {"UNINSTALL_LINKNAME", "UPDATER_LINKNAME", "WEBPAGE_LINKNAME", "UPDATER_TITLE",
+                          "UPDATER_ERROR", "UPDATER_FINISHED", "UPDATER_FAILED", "UNINSTALLER_TITLE",
+                          "UNINSTALLER_UNINSTALL", "UNINSTALLER_CANCEL", "UNINSTALLER_ERROR", "UNINSTALLER_FINISHED",
+                          "UNINSTALLER_FAILED", "UNINSTALLER_MENUENTRIES", "UNINSTALLER_UNREGISTERING",
+                          "UNINSTALLER_FILES"})
+    keys.push_back(key);
+  // All of them, in this order; later features add entries of their own.
+  const TTable english = ParseTable(ReadFile(TablePath("ENGLISH")));
+  std::vector<std::string> listed;
+  for (const std::string& key : english.Keys)
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) listed.push_back(key);
+  EXPECT_EQ(listed, keys);
+
+  const std::pair<const char*, const char*> texts[] = {
+      {"INSTALLER_TITLE", "vorlume installation"},
+      {"INSTALLER_ENGLISH", "English"},
+      {"INSTALLER_ENGLISH_SELECTLANGUAGE", "Please select the installation language"},
+      {"INSTALLER_GERMAN", "Deutsch (German)"},
+      {"INSTALLER_RUSSIAN", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9 (Russian)"},
+      {"INSTALLER_FRENCH", "Fran\xC3\xA7" "ais (French)"},
+      {"INSTALLER_CZECH", "\xC4\x8C" "esky (Czech)"},
+      {"INSTALLER_CHINESE_S", "\xE4\xB8\xAD\xE6\x96\x87 (Chinese)"},
+      {"DOWNLOAD_LOADING", "Loading package \"%s\".."},
+      {"RESOURCE_LOADING", "Unpacking and checking package \"%s\".."},
+      {"INSTALLATION_INSTALLING", "Installing package \"%s\".."},
+      {"INSTALLATION_SAVESETTINGS", "Saving settings..."},
+      {"UNINSTALL_LINKNAME", "Uninstall %s.lnk"},
+      {"UPDATER_LINKNAME", "Update %s.lnk"},
+      {"WEBPAGE_LINKNAME", "vorlume Website.url"},
+      {"VORLUME_NAME", "vorlume"},
+      {"STARTMENU_DIRECTORY", "vorlume"},
+      {"FILEDESCRIPTION_STL", "Surface-Tesselation-Language file"},
+      {"VORLUME_PROTOCOL", "vorlume protocol"},
+      {"UPDATER_ERROR", "Fatal error: %s"},
+      {"UNINSTALLER_ERROR", "Fatal error: %s"},
+  };
+  for (const auto& [key, text] : texts) {
+    const auto found = english.Values.find(key);
+    EXPECT_EQ(found == english.Values.end() ? std::string("<missing>") : found->second, text) << key;
+  }
+}
+
 class TranslatedTable : public testing::TestWithParam<const char*> {};
 
 TEST_P(TranslatedTable, MatchesTheEnglishKeysAndPlaceholders) {

@@ -120,6 +120,15 @@ TEST_F(InstallerSettings, NewSettingsHoldTheDefaultsAndDerivedNames) {
     EXPECT_EQ(TVorlumeInstallerSettings(-3).InstallPathValueName(), "Install_Path_-3");
 }
 
+TEST_F(InstallerSettings, TheAdministratorCheckDecidesNoAdminRightsOnce) {
+    int asked = 0;
+    EXPECT_TRUE(TVorlumeInstallerSettings(kCategory, [&asked] { return ++asked, false; }).NoAdminRights);
+    EXPECT_FALSE(TVorlumeInstallerSettings(kCategory, [&asked] { return ++asked, true; }).NoAdminRights);
+    EXPECT_EQ(asked, 2);
+    // A check that fails leaves the choice open.
+    EXPECT_FALSE(TVorlumeInstallerSettings(kCategory, []() -> bool { throw Exception("no token"); }).NoAdminRights);
+}
+
 TEST_F(InstallerSettings, LoadWithoutAnEarlierInstallationChangesNothing) {
     SetValue(HKEY_LOCAL_MACHINE, "Install_Path_1", Sz(Temp.Path()));  // another category
     SetValue(HKEY_CURRENT_USER, "UseProxy", Dword(1));

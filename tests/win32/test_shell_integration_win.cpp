@@ -272,6 +272,24 @@ TEST_F(ShellIntegration, AllUsersMakeTheShortcutsOfEveryFolderThatCanBeMade) {
     }
 }
 
+TEST_F(ShellIntegration, ARegistrationKeyThatCannotBeOpenedIsSkippedAndTheOthersAreWritten) {
+    // Below a volatile key no lasting key can be made: the command key of the
+    // first project type cannot be opened or created.
+    unique_hkey program, shell;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Wide(kClasses + "vorlume.tarnproject").c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, program.put(), nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(program.get(), L"shell", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                              shell.put(), nullptr), ERROR_SUCCESS);
+    Run(true, false, true);
+    const std::string exe = Dir / "vorlume.exe";
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kClasses + "vorlume.tarnproject\\shell\\open"));
+    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kClasses + "vorlume.tarnproject", ""), "vorlume project");
+    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kClasses + "vorlume.tarnproject\\DefaultIcon", ""), "\"" + exe + "\",0");
+    EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kClasses + ".tarnproject", ""), "vorlume.tarnproject");
+    for (const char* key : {"vorlume.netproject", "vorlume.stl", "vorlume"})
+        EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kClasses + key + "\\shell\\open\\command")) << key;
+}
+
 TEST_F(ShellIntegration, FailureInTheRegistrationsSkipsTheRemainingOnes) {
     Run(false, false, true, "FILEDESCRIPTION_NETPROJECT");
     EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, kClasses + "vorlume.tarnproject", ""), "vorlume project");

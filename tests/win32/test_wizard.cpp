@@ -78,6 +78,54 @@ std::vector<std::string> TWizardTest::Tabs() const {
 
 using Wizard = TWizardTest;
 
+namespace {
+// The wizard of a build that carries no package list.
+class TOnlineOnlyForm : public TInstallerForm {
+protected:
+    bool CarriesPackageList() const override { return false; }
+};
+
+// The wizard as a user without administrator rights sees it.
+class TNonAdminForm : public TInstallerForm {
+protected:
+    std::unique_ptr<TVorlumeInstallerSettings> CreateSettings() const override {
+        return std::make_unique<TVorlumeInstallerSettings>(InstallerConstants.Category, [] { return false; });
+    }
+};
+}  // namespace
+
+TEST_F(Wizard, WithoutACarriedPackageListTheWizardIsOnlineOnly) {
+    TFormPtr<TOnlineOnlyForm> form = CreateForm<TOnlineOnlyForm>();
+    form->Show();
+    TApplication::ProcessMessages();
+    EXPECT_FALSE(form->Embedded());
+    EXPECT_FALSE(form->CheckBox_OnlineUpdates->Visible());
+    EXPECT_TRUE(form->CheckBox_OnlineUpdates->Checked());
+    EXPECT_EQ(form->TabSheet_Download->Caption(), form->Language()->GetString("TABSHEET_DOWNLOAD"));
+    ClickItem(*form->ListView_Language, 1);  // another language keeps the online title
+    EXPECT_EQ(form->TabSheet_Download->Caption(), form->Language()->GetString("TABSHEET_DOWNLOAD"));
+    EXPECT_NE(form->Language()->GetString("TABSHEET_DOWNLOAD"), form->Language()->GetString("TABSHEET_CHECK"));
+}
+
+TEST_F(Wizard, AUserWithoutAdministratorRightsInstallsForTheCurrentUserOnly) {
+    {
+        // Even an earlier installation for all users does not bring the choice back.
+        TVorlumeInstallerSettings earlier(InstallerConstants.Category);
+        earlier.PerUser = false;
+        earlier.InstallPath = Dir() + "\\";
+        ASSERT_TRUE(earlier.Save(nullptr, nullptr));
+    }
+    TFormPtr<TNonAdminForm> form = CreateForm<TNonAdminForm>();
+    EXPECT_TRUE(form->Settings()->NoAdminRights);
+    EXPECT_FALSE(form->RadioButton_InstallAllUsers->Enabled());
+    EXPECT_FALSE(form->RadioButton_InstallAllUsers->Checked());
+    EXPECT_TRUE(form->RadioButton_InstallAsUser->Checked());
+    EXPECT_TRUE(form->Settings()->PerUser);
+    EXPECT_EQ(form->Label_UserDetection->Caption(), form->Language()->GetString("SETTINGS_DETECTEDUSER"));
+    ClickItem(*form->ListView_Language, 1);
+    EXPECT_EQ(form->Label_UserDetection->Caption(), form->Language()->GetString("SETTINGS_DETECTEDUSER"));
+}
+
 TEST_F(Wizard, EmbeddedSequenceChecksThenInstallsWithoutAnotherClick) {
     Create();
     ASSERT_TRUE(Form->Embedded());
@@ -279,6 +327,21 @@ TEST_F(Wizard, DirectoryDialogIsTitledAndCancelKeepsTheDirectory) {
         EXPECT_EQ(cancel.Title, T("SETTINGS_DIALOGCAPTION"));
     }
     EXPECT_EQ(Form->Edit_InstallDir->Text(), "D:\\Tools\\vorlume");
+}
+
+TEST_F(Wizard, DirectoryDialogChoiceGetsTheProductFolder) {
+    Create();
+    const std::string tools = Temp / "Tools";
+    std::filesystem::create_directories(std::filesystem::u8path(tools));
+    Type(*Form->Edit_InstallDir, tools + "\\vorlume");
+    {
+        // The folder typed into the dialog and confirmed.
+        const std::u16string typed = Utf8ToUtf16(tools);
+        TDialogAnswer choose(IDOK, std::wstring(typed.begin(), typed.end()));
+        Click(*Form->Button_ChooseInstallDir);
+        EXPECT_TRUE(choose.Seen);
+    }
+    EXPECT_EQ(Form->Edit_InstallDir->Text(), tools + "\\" + InstallerConstants.InstallDir);
 }
 
 TEST_F(Wizard, LanguageSwitchRebuildsTheListAndTheCaptions) {
@@ -499,6 +562,7 @@ TEST_F(OnlineWizard, SequenceTestsSilentlyFromTheLanguagePageAndAloudFromTheTest
         Click(*Form->Button_TestConnection);
         EXPECT_TRUE(result.Seen);
         EXPECT_EQ(result.Text, T("CONNECTION_DIRECT"));
+        EXPECT_EQ(result.Owner, static_cast<HWND>(Form->Handle()));  // not the progress window
         EXPECT_EQ(Shown(), Form->TabSheet_Connection);
     }
     Click(*Form->Button_Connection_Continue);

@@ -4,6 +4,7 @@
 // receives the status events, without taking any input from its queue.
 #include "platform/Http.h"
 
+#include "platform/Exceptions.h"
 #include "platform/Text.h"
 #include "platform/WideText.h"
 
@@ -19,10 +20,31 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DelayedLibrary_win.h"
 #include "platform/Handles.h"
 
 namespace {
-using unique_hinternet = unique_any<HINTERNET, &InternetCloseHandle>;
+// WinINet is loaded by the first request, not with the program.
+TDelayedLibrary& WinInet() {
+    static TDelayedLibrary library(L"wininet.dll");
+    return library;
+}
+
+namespace wininet {
+const TDelayedFunction<decltype(::HttpOpenRequestW)> HttpOpenRequestW(WinInet(), "HttpOpenRequestW");
+const TDelayedFunction<decltype(::HttpQueryInfoW)> HttpQueryInfoW(WinInet(), "HttpQueryInfoW");
+const TDelayedFunction<decltype(::HttpSendRequestW)> HttpSendRequestW(WinInet(), "HttpSendRequestW");
+const TDelayedFunction<decltype(::InternetCloseHandle)> InternetCloseHandle(WinInet(), "InternetCloseHandle");
+const TDelayedFunction<decltype(::InternetConnectW)> InternetConnectW(WinInet(), "InternetConnectW");
+const TDelayedFunction<decltype(::InternetCrackUrlW)> InternetCrackUrlW(WinInet(), "InternetCrackUrlW");
+const TDelayedFunction<decltype(::InternetOpenW)> InternetOpenW(WinInet(), "InternetOpenW");
+const TDelayedFunction<decltype(::InternetReadFile)> InternetReadFile(WinInet(), "InternetReadFile");
+const TDelayedFunction<decltype(::InternetSetOptionW)> InternetSetOptionW(WinInet(), "InternetSetOptionW");
+const TDelayedFunction<decltype(::InternetSetStatusCallbackW)> InternetSetStatusCallbackW(WinInet(), "InternetSetStatusCallbackW");
+}  // namespace wininet
+
+void CloseInternetHandle(HINTERNET handle) { wininet::InternetCloseHandle(handle); }
+using unique_hinternet = unique_any<HINTERNET, &CloseInternetHandle>;
 using unique_kernel_handle = unique_any<HANDLE, &CloseHandle>;
 
 // What failed, with the system's text for a WinINet or Win32 error code.
@@ -35,18 +57,19 @@ std::string ErrorMessage(const std::string& what, DWORD code) {
 void SetTimeouts(HINTERNET handle, int32_t ms) {
     DWORD value = static_cast<DWORD>(ms);
     for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
-        InternetSetOptionW(handle, option, &value, sizeof value);
+        wininet::InternetSetOptionW(handle, option, &value, sizeof value);
 }
 
 bool QueryNumber(HINTERNET request, DWORD info, DWORD& value) {
     DWORD size = sizeof value, index = 0;
-    return HttpQueryInfoW(request, info | HTTP_QUERY_FLAG_NUMBER, &value, &size, &index);
+    return wininet::HttpQueryInfoW(request, info | HTTP_QUERY_FLAG_NUMBER, &value, &size, &index);
 }
 }  // namespace
 
 struct THttpClient::TSession {
     std::string ProxyHost, ProxyUser, ProxyPassword;
     int32_t ProxyPort = 0;
+    unique_hmodule Library;  // keeps WinINet loaded while the session is open
     unique_hinternet Internet;
     bool Running = false;
 
@@ -121,15 +144,21 @@ bool THttpClient::Perform(const std::string& method, const std::string& url, TSt
     };
 
     if (!s.Internet) {
+        try {
+            s.Library = WinInet().Hold();
+        } catch (const Exception& e) {
+            FErrorText = e.what();
+            return false;
+        }
         const wchar_t* agent = L"vorlume Installer";
         std::string address = s.ProxyHost;
         if (s.ProxyPort > 0) address.append(":").append(IntToStr(s.ProxyPort));
         const wchar_t* noBypass = L"<-loopback>";  // the proxy serves 127.0.0.1 too
         s.Internet.reset(s.ProxyHost.empty()
-            ? InternetOpenW(agent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)
-            : InternetOpenW(agent, INTERNET_OPEN_TYPE_PROXY, Wide(address).c_str(), noBypass, 0));
+            ? wininet::InternetOpenW(agent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)
+            : wininet::InternetOpenW(agent, INTERNET_OPEN_TYPE_PROXY, Wide(address).c_str(), noBypass, 0));
         if (!s.Internet) return fail("The internet session could not be opened");
-        InternetSetStatusCallbackW(s.Internet.get(), &TSession::Status);
+        wininet::InternetSetStatusCallbackW(s.Internet.get(), &TSession::Status);
     }
     SetTimeouts(s.Internet.get(), StallTimeoutMs);
 
@@ -137,7 +166,7 @@ bool THttpClient::Perform(const std::string& method, const std::string& url, TSt
     URL_COMPONENTSW parts = {};
     parts.dwStructSize = sizeof parts;
     parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = 1;
-    if (!InternetCrackUrlW(url16.c_str(), 0, 0, &parts) || !parts.lpszHostName ||
+    if (!wininet::InternetCrackUrlW(url16.c_str(), 0, 0, &parts) || !parts.lpszHostName ||
         (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
         return fail("Not an absolute http URL: " + url, ERROR_INTERNET_INVALID_URL);
     const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
@@ -146,20 +175,20 @@ bool THttpClient::Perform(const std::string& method, const std::string& url, TSt
     if (target.empty()) target = L"/";
 
     const auto context = reinterpret_cast<DWORD_PTR>(this);
-    unique_hinternet connection(InternetConnectW(s.Internet.get(), host.c_str(), parts.nPort, nullptr, nullptr,
+    unique_hinternet connection(wininet::InternetConnectW(s.Internet.get(), host.c_str(), parts.nPort, nullptr, nullptr,
                                                  INTERNET_SERVICE_HTTP, 0, context));
     if (!connection) return fail("No connection to the server");
     DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                   INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES;
     if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
-    unique_hinternet request(HttpOpenRequestW(connection.get(), Wide(method).c_str(), target.c_str(), nullptr, nullptr,
+    unique_hinternet request(wininet::HttpOpenRequestW(connection.get(), Wide(method).c_str(), target.c_str(), nullptr, nullptr,
                                               nullptr, flags, context));
     if (!request) return fail("The request could not be prepared");
     SetTimeouts(request.get(), StallTimeoutMs);
     if (!s.ProxyHost.empty() && !s.ProxyUser.empty()) {
         std::wstring user = Wide(s.ProxyUser), password = Wide(s.ProxyPassword);
-        InternetSetOptionW(request.get(), INTERNET_OPTION_PROXY_USERNAME, user.data(), static_cast<DWORD>(user.size()));
-        InternetSetOptionW(request.get(), INTERNET_OPTION_PROXY_PASSWORD, password.data(),
+        wininet::InternetSetOptionW(request.get(), INTERNET_OPTION_PROXY_USERNAME, user.data(), static_cast<DWORD>(user.size()));
+        wininet::InternetSetOptionW(request.get(), INTERNET_OPTION_PROXY_PASSWORD, password.data(),
                            static_cast<DWORD>(password.size()));
     }
 
@@ -172,7 +201,7 @@ bool THttpClient::Perform(const std::string& method, const std::string& url, TSt
     // gets the request once more with them, after its refusal has been read
     // (WinINet's pattern; Wine resends by itself, Windows may hand it back).
     for (int attempt = 0;; ++attempt) {
-        const BOOL sent = HttpSendRequestW(request.get(), kClose, static_cast<DWORD>(-1), nullptr, 0);
+        const BOOL sent = wininet::HttpSendRequestW(request.get(), kClose, static_cast<DWORD>(-1), nullptr, 0);
         if (s.Abort) throw TAborted{};
         if (!sent) return fail("The server did not answer");
         // A connection closed before a status line is no answer, whatever
@@ -183,7 +212,7 @@ bool THttpClient::Perform(const std::string& method, const std::string& url, TSt
         }
         if (status != HTTP_STATUS_PROXY_AUTH_REQ || s.ProxyHost.empty() || s.ProxyUser.empty() || attempt > 0) break;
         for (DWORD n = 1; n > 0;) {
-            if (!InternetReadFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n)) break;
+            if (!wininet::InternetReadFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n)) break;
             if (s.Abort) throw TAborted{};
         }
     }
@@ -201,7 +230,7 @@ bool THttpClient::Perform(const std::string& method, const std::string& url, TSt
     int64_t received = 0;
     for (;;) {
         DWORD n = 0;
-        const BOOL read = InternetReadFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n);
+        const BOOL read = wininet::InternetReadFile(request.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n);
         if (s.Abort) throw TAborted{};
         if (!read) return fail("The connection failed while the answer was read");
         if (n == 0) break;

@@ -98,6 +98,51 @@ class Bench:
         line = [l for l in out.splitlines() if l.lower().startswith("aes-128-ecb")][-1]
         return float(line.split()[-1].rstrip("k")) / 1000
 
+    def window_time(self, exe, title, display):
+        """Seconds from starting a program under Wine until its window is on
+        the screen, polling every 20 ms; the program is stopped after."""
+        env = dict(self.env, DISPLAY=display)
+        start = time.monotonic()
+        process = subprocess.Popen(["wine", exe], env=env, cwd=os.path.dirname(exe),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            while True:
+                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], env=env,
+                                       capture_output=True, text=True).stdout.split()
+                if found:
+                    return time.monotonic() - start
+                if process.poll() is not None:
+                    sys.exit(f"{exe} ended before its window was shown")
+                if time.monotonic() - start > 60:
+                    sys.exit(f"{exe} showed no window in 60 s")
+                time.sleep(0.02)
+        finally:
+            process.kill()
+            process.wait()
+
+    def start_up(self, runs):
+        """Median start-up of the wizard and of a bare window, paired runs on
+        a private display with one Wine server kept for both."""
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        display = ":" + os.read(read, 32).decode().strip()
+        os.close(read)
+        subprocess.run(["wineserver", "-p"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wizard = os.path.abspath(os.path.join(self.args.win32, "src", "vorlume-setup.exe"))
+        bare = os.path.abspath(os.path.join(self.args.win32, "tests", "bench", "vorlume-bare-window.exe"))
+        wizard_title, bare_title = "^vorlume (Installer|installation)$", "^vorlume bare window$"
+        try:
+            self.window_time(wizard, wizard_title, display)  # warm: the first start reads the prefix
+            self.window_time(bare, bare_title, display)
+            times = [(self.window_time(wizard, wizard_title, display), self.window_time(bare, bare_title, display))
+                     for _ in range(runs)]
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
+        return median(w for w, _ in times), median(b for _, b in times)
+
     def windows_path(self, path):
         return "Z:" + path.replace("/", "\\")
 
@@ -119,10 +164,14 @@ def main():
     parser.add_argument("--runs", type=int, default=3, help="paired runs per line; the median counts")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--work", default=None, help="folder for the payloads (default: the temporary folder)")
+    parser.add_argument("--only-start-up", action="store_true", help="measure the wizard's start-up alone")
     args = parser.parse_args()
     bench = Bench(args)
     try:
-        measure(bench, args)
+        if args.only_start_up:
+            start_up(bench, args)
+        else:
+            measure(bench, args)
     finally:
         shutil.rmtree(bench.work, ignore_errors=True)
 
@@ -223,6 +272,13 @@ def measure(bench, args):
         line("largest package in memory, win32 (reservable)", f"all reservable {space['total'] / gib:.2f} GiB",
              f"largest block {space['largest'] / gib:.2f} GiB", space["largest"] / (1.5 * gib),
              ">= 1 (1.5 GiB in one block)")
+        start_up(bench, args)
+
+
+def start_up(bench, args):
+    wizard, bare = bench.start_up(max(args.runs, 5))
+    line("wizard window on screen under Wine (20 ms polling)", f"bare window {bare:.2f} s",
+         f"wizard {wizard:.2f} s", wizard / bare, "<= 2")
 
 
 def size_rate(results):

@@ -30,6 +30,8 @@ LOCALE = {"LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"}
 # The window's title: the English installer title, or the layout's caption
 # while no language has been applied.
 TITLE = re.compile(r"^vorlume (Installer|installation)$")
+# Height of a list view row.
+ROW_HEIGHT = 25
 
 
 class Failure(Exception):
@@ -237,7 +239,7 @@ class Wizard:
                 return
             if time.monotonic() > end:
                 self.fail("timed out after %ds waiting for %s" % (timeout, what))
-            time.sleep(0.25)
+            time.sleep(0.1)
 
     # -- what the window shows -----------------------------------------------
     def _probe(self, *args):
@@ -343,17 +345,16 @@ class Wizard:
         dx, dy = offset if offset else (width // 2, height // 2)
         self._x("mousemove", "--window", self.window, str(x + dx), str(y + dy))
         self._x("click", "1")
-        time.sleep(0.3)
 
     def click_at(self, rect, window=None):
         x, y, width, height = rect
         self._x("mousemove", "--window", window or self.window, str(x + width // 2), str(y + height // 2))
         self._x("click", "1")
-        time.sleep(0.3)
 
     def type_into(self, name, text):
         """Replaces an edit's text by typing, as a user selects it and types."""
         self.click(name)
+        self._wait(lambda: self.control(name)["focused"], 10, "%s to have the focus" % name)
         self._x("key", "--clearmodifiers", "End", "shift+Home", "BackSpace")
         # ASCII runs are typed; other characters are sent as their Unicode
         # keysym, capitals with Shift (Wine reads the small letter otherwise).
@@ -371,10 +372,19 @@ class Wizard:
         self._wait(lambda: (self.control(name).get("checked") == 1) == checked, 10,
                    "%s to be %s" % (name, "checked" if checked else "unchecked"))
 
+    def select_row(self, name, row):
+        """Clicks a row of a list view and waits until it is the selected one."""
+        self.click(name, offset=(40, 8 + ROW_HEIGHT * row))
+        self._wait(lambda: self.control(name)["selected"] == row, 10, "row %d of %s to be selected" % (row, name))
+
     def wait_page(self, sheet, timeout=30):
         self._wait(lambda: self.page() == sheet, timeout, "the page %s (shown: %s)" % (sheet, self.page()))
-        time.sleep(0.3)
+        self.painted()
         self.screenshot(sheet)
+
+    def painted(self):
+        """The wizard has drawn what it had still to draw."""
+        self.probe_output("paint", "#%d" % self.hwnd)
 
     def wait_for(self, predicate, timeout, what):
         self._wait(predicate, timeout, what)

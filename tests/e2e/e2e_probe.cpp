@@ -5,6 +5,8 @@
 //   vorlume-e2e-probe link FILE.lnk   target, working directory and arguments
 //                                     of a shell link, as one JSON object
 //   vorlume-e2e-probe folder CSIDL    the path of a shell folder
+//   vorlume-e2e-probe paint #HWND     has the window's thread paint what is
+//                                     still to be painted, and waits for it
 //   vorlume-e2e-probe run COMMAND     starts a command line as it is, as the
 //                                     shell does with a registered command,
 //                                     and waits for it; exits with its code
@@ -81,6 +83,24 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
+// Whether the window has the keyboard focus of its own thread.
+bool HasFocus(HWND window) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus == window;
+}
+
+// Paints what the window and its children still have to paint, through
+// their own thread, before returning.
+int Paint(const char* handle) {
+    HWND window = reinterpret_cast<HWND>(std::strtoull(handle + 1, nullptr, 10));
+    if (handle[0] != '#' || !IsWindow(window)) {
+        std::fprintf(stderr, "no window %s\n", handle);
+        return 1;
+    }
+    return RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN) ? 0 : 1;
+}
+
 struct TWalk {
     HWND Top;
 };
@@ -98,7 +118,8 @@ BOOL CALLBACK PrintWindow(HWND window, LPARAM data) {
                        ",\"enabled\":" + (IsWindowEnabled(window) ? "true" : "false") +
                        ",\"rect\":[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                        std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + "]" +
-                       ",\"text\":" + Json(Text(window));
+                       ",\"text\":" + Json(Text(window)) +
+                       ",\"focused\":" + (HasFocus(window) ? "true" : "false");
     if (_wcsicmp(cls.c_str(), L"Button") == 0)
         line += ",\"checked\":" + std::to_string(Ask(window, BM_GETCHECK, 0, 0));
     if (_wcsicmp(cls.c_str(), L"ListBox") == 0) {
@@ -201,7 +222,8 @@ int Command(const std::string& command, const char* argument) {
     if (command == "toplevels" && !argument) return EnumWindows(PrintTopLevel, 0) ? 0 : 1;
     if (command == "folder" && argument) return ShellFolder(argument);
     if (command == "run" && argument) return Run(argument);
-    std::fprintf(stderr, "usage: vorlume-e2e-probe windows TITLE|#HWND | toplevels | link FILE.lnk | folder CSIDL | run COMMAND | serve\n");
+    if (command == "paint" && argument) return Paint(argument);
+    std::fprintf(stderr, "usage: vorlume-e2e-probe windows TITLE|#HWND | toplevels | link FILE.lnk | folder CSIDL | run COMMAND | paint #HWND | serve\n");
     return 2;
 }
 

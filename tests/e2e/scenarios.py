@@ -37,7 +37,7 @@ def language_page(w, online):
     languages = w.control("ListView_Language")
     expect(languages["count"] >= 1, "the language list is empty")
     # English is proposed for the C locale; choosing it again changes nothing.
-    w.click("ListView_Language", offset=(40, 8))
+    w.select_row("ListView_Language", 0)
     w.check("CheckBox_OnlineUpdates", online)
     expect_equal(w.control("TabSheet_Download")["text"], w.text("TABSHEET_DOWNLOAD" if online else "TABSHEET_CHECK"),
                  "download tab caption")

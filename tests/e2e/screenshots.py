@@ -20,12 +20,11 @@ SETUP = os.path.join(ROOT, "build", "win32", "src", "vorlume-setup.exe")
 SERVER = os.path.join(ROOT, "tools", "update-server", "vorlume-update-server")
 SERVER_DATA = os.path.join(ROOT, "build", "win32", "update-server")
 WORK = os.path.join(ROOT, "build", "screenshots-work")
-# Language list rows, in the list's order, and their height.
+# Language list rows, in the list's order.
 LANGUAGES = [("english", ENGLISH)] + [
     (name, os.path.join(ROOT, "deploy", "languages", "INSTALLER_%s.txt" % suffix))
     for name, suffix in (("german", "GERMAN"), ("russian", "RUSSIAN"), ("french", "FRENCH"), ("czech", "CZECH"),
                          ("chinese", "CHINESE_S"))]
-ROW_HEIGHT = 25
 
 
 class Run:
@@ -53,7 +52,7 @@ def run(out, index, language, table, mode, port):
         with w:
             w.start()
             w.wait_page("TabSheet_Language")
-            w.click("ListView_Language", offset=(40, 8 + ROW_HEIGHT * index))
+            w.select_row("ListView_Language", index)
             w.texts = string_table(table)
             w.wait_for(lambda: w.control("Button_Language_Continue")["text"] == w.text("GLOBAL_CONTINUE"), 10,
                        "the %s texts" % language)

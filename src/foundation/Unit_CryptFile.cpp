@@ -147,10 +147,7 @@ int32_t TDecipherStream::Read(void* buffer, int32_t count) {
 int32_t TDecipherStream::Write(const void*, int32_t) { throw EWriteError("deciphered files cannot be written"); }
 
 int64_t TDecipherStream::Seek(int64_t offset, TSeekOrigin origin) {
-    int64_t base = 0;
-    if (origin == TSeekOrigin::soCurrent) base = FPosition;
-    else if (origin == TSeekOrigin::soEnd) base = FSize;
-    FPosition = std::max<int64_t>(0, base + offset);
+    FPosition = SeekedPosition(FPosition, FSize, offset, origin);
     return FPosition;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/FileOperations.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "platform/Text.h"
 #include "platform/WideText.h"
 
 #include <shellapi.h>
@@ -12,23 +13,6 @@
 #include <cstdlib>
 
 namespace {
-// One argument as CommandLineToArgvW reads it back.
-std::string Quoted(const std::string& argument) {
-    std::string result = "\"";
-    size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        result.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        result += c;
-    }
-    result.append(2 * backslashes, '\\');
-    return result + "\"";
-}
-
 std::string BaseName(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -67,8 +51,8 @@ void StartTemporaryCopy(const std::vector<std::string>& arguments) {
         RemoveFile(copy);
         throw Exception("The temporary copy \"" + copy + "\" cannot be prepared: " + reason);
     }
-    std::string commandLine = Quoted(copy);
-    for (const std::string& argument : arguments) commandLine += " " + Quoted(argument);
+    std::string commandLine = QuotedArgument(copy);
+    for (const std::string& argument : arguments) commandLine += " " + QuotedArgument(argument);
     std::wstring line = Wide(commandLine);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);

@@ -58,11 +58,15 @@ int32_t TMemoryStream::Write(const void* buffer, int32_t count) {
     return count;
 }
 
-int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+int64_t SeekedPosition(int64_t position, int64_t size, int64_t offset, TSeekOrigin origin) {
     int64_t base = 0;
-    if (origin == TSeekOrigin::soCurrent) base = FPosition;
-    else if (origin == TSeekOrigin::soEnd) base = GetSize();
-    FPosition = std::max<int64_t>(0, base + offset);
+    if (origin == TSeekOrigin::soCurrent) base = position;
+    else if (origin == TSeekOrigin::soEnd) base = size;
+    return std::max<int64_t>(0, base + offset);
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+    FPosition = SeekedPosition(FPosition, GetSize(), offset, origin);
     return FPosition;
 }
 
@@ -117,9 +121,6 @@ int32_t TResourceStream::Write(const void*, int32_t) {
 }
 
 int64_t TResourceStream::Seek(int64_t offset, TSeekOrigin origin) {
-    int64_t base = 0;
-    if (origin == TSeekOrigin::soCurrent) base = FPosition;
-    else if (origin == TSeekOrigin::soEnd) base = FSize;
-    FPosition = std::max<int64_t>(0, base + offset);
+    FPosition = SeekedPosition(FPosition, FSize, offset, origin);
     return FPosition;
 }

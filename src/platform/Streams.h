@@ -9,6 +9,9 @@
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
+// Where a seek over bytes held in memory lands: never before the start.
+int64_t SeekedPosition(int64_t position, int64_t size, int64_t offset, TSeekOrigin origin);
+
 class TStream {
 public:
     virtual ~TStream() = default;

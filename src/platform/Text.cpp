@@ -254,3 +254,19 @@ std::string PrintableText(const std::string& text) {
     }
     return out;
 }
+
+std::string QuotedArgument(const std::string& argument) {
+    std::string result = "\"";
+    size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        result.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        result += c;
+    }
+    result.append(2 * backslashes, '\\');
+    return result + "\"";
+}

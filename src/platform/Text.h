@@ -34,6 +34,10 @@ std::string Trim(const std::string& text);
 // \xNN, for messages and listings that show outside bytes.
 std::string PrintableText(const std::string& text);
 
+// One argument of a Windows command line, quoted so that CommandLineToArgvW
+// reads it back unchanged.
+std::string QuotedArgument(const std::string& argument);
+
 // The framework's Format for string arguments: "%s" takes the next argument,
 // "%%" stands for one percent sign, and the string forms may carry an index
 // ("%0:s", which later forms continue from), a left-justifying "-", a width

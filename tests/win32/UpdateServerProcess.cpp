@@ -1,5 +1,6 @@
 #include "win32/UpdateServerProcess.h"
 
+#include "platform/Text.h"
 #include "platform/WideText.h"
 
 #include <winsock2.h>
@@ -22,23 +23,6 @@ std::string UnixPath(const std::string& windowsPath) {
     std::string result = path;
     HeapFree(GetProcessHeap(), 0, path);
     return result;
-}
-
-// One argument in the quoting that the command line is split by.
-std::string Quoted(const std::string& argument) {
-    std::string result = "\"";
-    size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        result.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        result += c;
-    }
-    result.append(2 * backslashes, '\\');
-    return result + "\"";
 }
 
 struct TWinsock {
@@ -73,9 +57,9 @@ TUpdateServerProcess::TUpdateServerProcess(const std::string& dataDir,
     portFileUtf8.resize(WideCharToMultiByte(CP_UTF8, 0, portFile, -1, portFileUtf8.data(),
                                             int(portFileUtf8.size()), nullptr, nullptr) - 1);
 
-    std::string commandLine = Quoted(kPython) + " " + Quoted(kServer) + " --data " + Quoted(UnixPath(dataDir)) +
-                              " --port-file " + Quoted(UnixPath(portFileUtf8)) + " --idle-exit 300";
-    for (const std::string& argument : arguments) commandLine += " " + Quoted(argument);
+    std::string commandLine = QuotedArgument(kPython) + " " + QuotedArgument(kServer) + " --data " + QuotedArgument(UnixPath(dataDir)) +
+                              " --port-file " + QuotedArgument(UnixPath(portFileUtf8)) + " --idle-exit 300";
+    for (const std::string& argument : arguments) commandLine += " " + QuotedArgument(argument);
     STARTUPINFOW startup = {sizeof(startup)};
     PROCESS_INFORMATION info = {};
     std::wstring line = Wide(commandLine);

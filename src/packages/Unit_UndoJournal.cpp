@@ -68,6 +68,11 @@ TUndoJournal::~TUndoJournal() {
     if (!FSteps.empty()) Rollback();
 }
 
+size_t TUndoJournal::Count() const {
+    std::lock_guard<std::recursive_mutex> lock(FMutex);
+    return FSteps.size();
+}
+
 void TUndoJournal::Add(std::unique_ptr<TStep> step) { FSteps.push_back(std::move(step)); }
 
 std::string TUndoJournal::AsideName(const std::string& path) {
@@ -78,6 +83,7 @@ std::string TUndoJournal::AsideName(const std::string& path) {
 }
 
 void TUndoJournal::BeforeWriteFile(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(FMutex);
     if (!FFiles.insert(LowerCase(path)).second) return;
     if (DirectoryExists(path)) {
         FFiles.erase(LowerCase(path));
@@ -97,6 +103,7 @@ void TUndoJournal::BeforeWriteFile(const std::string& path) {
 }
 
 bool TUndoJournal::CreateDirectory(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(FMutex);
     const std::string dir = WithoutTrailingDelimiters(path);
     if (DirectoryExists(dir)) return true;
     if (!CreateSingleDirectory(dir)) return DirectoryExists(dir);
@@ -105,6 +112,7 @@ bool TUndoJournal::CreateDirectory(const std::string& path) {
 }
 
 void TUndoJournal::ForceDirectories(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(FMutex);
     const std::string dir = WithoutTrailingDelimiters(path);
     if (dir.empty()) throw EFCreateError("Unable to create directory \"\"");
     if (DirectoryExists(dir)) return;
@@ -122,6 +130,7 @@ void TUndoJournal::ForceDirectories(const std::string& path) {
 }
 
 void TUndoJournal::Commit() {
+    std::lock_guard<std::recursive_mutex> lock(FMutex);
     for (const auto& step : FSteps) {
         const std::string problem = step->Commit();
         if (!problem.empty()) FProblems.push_back(problem);
@@ -132,6 +141,7 @@ void TUndoJournal::Commit() {
 }
 
 bool TUndoJournal::Rollback() {
+    std::lock_guard<std::recursive_mutex> lock(FMutex);
     FProblems.clear();
     for (auto it = FSteps.rbegin(); it != FSteps.rend(); ++it) {
         std::string problem;

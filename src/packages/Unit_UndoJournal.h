@@ -11,13 +11,16 @@
 //
 // A replaced file is renamed aside in its own folder (so on the same volume,
 // and without copying its bytes) and renamed back by Rollback. A journal
-// destroyed while neither committed nor rolled back rolls back.
+// destroyed while neither committed nor rolled back rolls back. Several
+// threads may record at once: each call is recorded whole before the next,
+// so a folder's creation always comes before the files put into it.
 #pragma once
 
 #include "platform/Object.h"
 #include "platform/Registry.h"
 
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,13 +57,16 @@ public:
     const std::vector<std::string>& Problems() const { return FProblems; }
 
     // Number of changes recorded and not yet committed or undone.
-    size_t Count() const { return FSteps.size(); }
+    size_t Count() const;
 
     class TStep;
 
 private:
     void Add(std::unique_ptr<TStep> step);
     std::string AsideName(const std::string& path);
+
+    // Recursive: ForceDirectories records its levels through CreateDirectory.
+    mutable std::recursive_mutex FMutex;
 
     std::vector<std::unique_ptr<TStep>> FSteps;
     std::set<std::string> FFiles;  // lower-cased paths already recorded

@@ -45,6 +45,7 @@ private:
 }  // namespace
 
 void TUndoJournal::BeforeCreateKey(TRootKey root, const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(FMutex);
     // Record the missing levels from the top down, so the deepest goes first on undo.
     size_t end = 0;
     while (end != std::string::npos) {
@@ -57,6 +58,7 @@ void TUndoJournal::BeforeCreateKey(TRootKey root, const std::string& path) {
 }
 
 void TUndoJournal::BeforeWriteValue(TRootKey root, const std::string& keyPath, const std::string& name) {
+    std::lock_guard<std::recursive_mutex> lock(FMutex);
     const std::string id = std::to_string(static_cast<int>(root)) + "\\" + LowerCase(keyPath) + "\\\\" + LowerCase(name);
     if (!FRegistry.insert(id).second) return;
     Add(std::make_unique<TWrittenValue>(root, keyPath, name, ReadRegistryValueImage(root, keyPath, name)));

@@ -1,6 +1,7 @@
 // Opening, checking and unpacking package files.
 #include "packages/Unit_VorlumePackageFile.h"
 
+#include "packages/Unit_FileWorkers.h"
 #include "packages/Unit_UndoJournal.h"
 #include "packages/Unit_ZlibStream.h"
 #include "platform/Files.h"
@@ -8,6 +9,8 @@
 #include "foundation/Unit_UniCode.h"
 
 #include <algorithm>
+#include <functional>
+#include <mutex>
 #include <unordered_set>
 
 namespace {
@@ -29,21 +32,32 @@ int64_t FileKeyIndex(const std::string& keyName) {
     return std::stoll(digits);
 }
 
-// The file being unpacked: a short write names the file and the system's reason.
+// The file being unpacked: a short write names the file and the system's
+// reason; a file whose run is stopped ends at its next write.
 class TReportingTarget : public TStream {
 public:
-    TReportingTarget(TStream& file, const std::string& name) : FFile(file), FName(name) {}
+    TReportingTarget(TStream& file, const std::string& name, const std::function<bool()>& stopping)
+        : FFile(file), FName(name), FStopping(stopping) {}
     int32_t Read(void*, int32_t) override { return 0; }
     int32_t Write(const void* buffer, int32_t count) override {
-        if (FFile.Write(buffer, count) != count)
-            throw EWriteError("cannot write " + PrintableText(FName) + ": " + LastFileErrorText());
+        if (FStopping()) throw TStopped();
+        // The rest of a short write is tried again, so that the failing call's reason is the one named.
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        for (int32_t done = 0; done < count;) {
+            const int32_t n = FFile.Write(bytes + done, count - done);
+            if (n <= 0) throw EWriteError("cannot write " + PrintableText(FName) + ": " + LastFileErrorText());
+            done += n;
+        }
         return count;
     }
     int64_t Seek(int64_t offset, TSeekOrigin origin) override { return FFile.Seek(offset, origin); }
 
+    struct TStopped {};
+
 private:
     TStream& FFile;
     const std::string& FName;
+    const std::function<bool()>& FStopping;
 };
 
 std::string Megabytes(uint64_t bytes, bool roundUp) {
@@ -54,7 +68,8 @@ std::string Megabytes(uint64_t bytes, bool roundUp) {
 }  // namespace
 
 TVorlumePackageFile::TVorlumePackageFile(TStream& source, const TContainerKeys& keys)
-    : TSignedContainer(source, keys) {
+    : TSignedContainer(source, keys),
+      FSourceInMemory(dynamic_cast<TMemoryStream*>(&source) || dynamic_cast<TResourceStream*>(&source)) {
     TDataKey& root = DataFile->Root();
     if (root.HasKey("autoruncommand")) root.GetString("autoruncommand", AutoRunCommand);
     CheckFileList();
@@ -119,6 +134,63 @@ void TVorlumePackageFile::CheckFreeSpace(const std::string& targetDirectory) con
                         ", " + Megabytes(available, false) + " free");
 }
 
+// Writes one package's files from worker threads: each worker has its own
+// inflate state and buffers; the folders are made once each, one at a time.
+class TVorlumePackageFile::TExtraction {
+public:
+    TExtraction(TVorlumePackageFile& package, const std::string& targetDirectory, TUndoJournal* journal,
+                int32_t workers)
+        : FPackage(package), FTarget(targetDirectory), FJournal(journal), FCreated(package.Entries.size()) {
+        for (int32_t w = 0; w < workers; ++w) FInflaters.push_back(std::make_unique<TInflater>(kWriteSize));
+    }
+
+    void Write(int32_t index, int32_t worker, const std::function<bool()>& stopping) {
+        const TPackageEntry& entry = FPackage.Entries[static_cast<size_t>(index)];
+        const std::string dir = IncludeTrailingPathDelimiter(PlatformPath(FTarget + entry.Directory));
+        const std::string path = dir + PlatformPath(entry.FileName);
+        PrepareDirectory(dir);
+        if (FJournal) FJournal->BeforeWriteFile(path);
+        TUniCodeFileStream file(path, fmCreate);
+        FCreated[static_cast<size_t>(index)] = path;
+        TReportingTarget target(file, entry.RelativePath, stopping);
+        // Each file has its own reader over the package's bytes in memory.
+        TStream& data = *FPackage.FileList->GetItem(index).Stream;
+        data.SetPosition(0);
+        try {
+            FInflaters[static_cast<size_t>(worker)]->Inflate(data, target, entry.Size, entry.RelativePath);
+        } catch (const TReportingTarget::TStopped&) {
+        }
+    }
+
+    // Without a journal, the files written from index on are removed again, as
+    // if the run had ended before them.
+    void RemoveFrom(int32_t index, const TFileWorkers& workers) {
+        if (FJournal) return;  // the journal's rollback undoes them all
+        for (size_t i = static_cast<size_t>(index); i < FCreated.size(); ++i)
+            if (workers.Started(static_cast<int32_t>(i)) && !FCreated[i].empty()) DeleteFileByName(FCreated[i]);
+    }
+
+    // Large enough that most files reach the disk in one write; bounded per worker.
+    static constexpr int32_t kWriteSize = 131072;
+
+private:
+    void PrepareDirectory(const std::string& dir) {
+        std::lock_guard<std::mutex> lock(FFolderMutex);
+        if (FReady.count(dir)) return;
+        if (FJournal) FJournal->ForceDirectories(dir);
+        else ForceDirectoriesUTF8(dir);
+        FReady.insert(dir);
+    }
+
+    TVorlumePackageFile& FPackage;
+    const std::string FTarget;
+    TUndoJournal* FJournal;
+    std::vector<std::unique_ptr<TInflater>> FInflaters;
+    std::vector<std::string> FCreated;  // per file, once it is open for writing
+    std::mutex FFolderMutex;
+    std::unordered_set<std::string> FReady;  // folders made or found
+};
+
 void TVorlumePackageFile::ExtractTo(const std::string& targetDirectory,
                                     const TInstallProgressEvent& progress,
                                     std::vector<std::string>& installedFiles, TUndoJournal* journal) {
@@ -129,25 +201,36 @@ void TVorlumePackageFile::ExtractTo(const std::string& targetDirectory,
     std::unordered_set<std::string> listed;
     listed.reserve(installedFiles.size() + static_cast<size_t>(count));
     for (const std::string& f : installedFiles) listed.insert(LowerCase(f));
-    for (int32_t i = 0; i < count; ++i) {
-        const TPackageEntry& entry = Entries[static_cast<size_t>(i)];
-        if (progress) progress(i * 100 / count, "");
-        if (listed.insert(LowerCase(entry.RelativePath)).second) installedFiles.push_back(entry.RelativePath);
 
-        const std::string dir = IncludeTrailingPathDelimiter(PlatformPath(targetDirectory + entry.Directory));
-        const std::string path = dir + PlatformPath(entry.FileName);
-        if (journal) {
-            journal->ForceDirectories(dir);
-            journal->BeforeWriteFile(path);
-        } else {
-            ForceDirectoriesUTF8(dir);
+    // Readers share the package only where it is held in memory.
+    const int32_t threads = !FSourceInMemory ? 1 : Workers > 0 ? std::min(Workers, count)
+                                                                : TFileWorkers::DefaultThreads(count);
+    // The workers end (and are joined) before what they write with goes.
+    TExtraction extraction(*this, targetDirectory, journal, std::max(1, std::min(threads, count)));
+    TFileWorkers workers(count, threads);
+    workers.Start([&](int32_t index, int32_t worker) {
+        const std::function<bool()> stopping = [&workers, index] { return workers.Stopping(index); };
+        extraction.Write(index, worker, stopping);
+    });
+    // Progress and the first failure in file order, on this thread.
+    int32_t i = 0;
+    try {
+        for (; i < count; ++i) {
+            if (progress) progress(i * 100 / count, "");
+            const TPackageEntry& entry = Entries[static_cast<size_t>(i)];
+            if (listed.insert(LowerCase(entry.RelativePath)).second) installedFiles.push_back(entry.RelativePath);
+            if (std::exception_ptr failure = workers.Wait(i)) {
+                ++i;  // the failing file stays as far as it was written
+                std::rethrow_exception(failure);
+            }
         }
-        TUniCodeFileStream file(path, fmCreate);
-        TReportingTarget target(file, entry.RelativePath);
-        TStream& data = *FileList->GetItem(i).Stream;
-        data.SetPosition(0);
-        InflateStream(data, target, entry.Size, entry.RelativePath);
+    } catch (...) {
+        workers.StopFrom(i);
+        workers.Join();
+        extraction.RemoveFrom(i, workers);
+        throw;
     }
+    workers.Join();
     if (progress) progress(100, "");
 }
 

@@ -52,15 +52,28 @@ public:
     // lower-cased). A file is held to its recorded size; a failed write names
     // the file and the system's reason. With a journal, every folder and file
     // is recorded there before it is written.
+    //
+    // The files are written by worker threads (Workers); progress is reported
+    // on the calling thread, file by file in their order, and the failure
+    // raised is that of the first file in order that fails. Without a journal
+    // the files before it stay, the failing file as far as it was written,
+    // and what a worker wrote after it is removed again.
     void ExtractTo(const std::string& targetDirectory, const TInstallProgressEvent& progress,
                    std::vector<std::string>& installedFiles, TUndoJournal* journal = nullptr);
 
     std::string AutoRunCommand;
     std::vector<TPackageEntry> Entries;  // entry i describes embedded file i
+    // Threads that write the files; 0 takes TFileWorkers::DefaultThreads. A
+    // package read from a stream that is not in memory is written on one.
+    int32_t Workers = 0;
 
 private:
+    class TExtraction;
+
     void CheckFileList();
     void CheckEntries();
+
+    bool FSourceInMemory;
 };
 
 // Reads and checks a package completely, as the constructor does, and frees it again.

@@ -52,6 +52,7 @@ TAESEngine DefaultAESEngine();
 
 // AES-128 in ECB mode with a key expanded once; each call works on any
 // number of whole 16-byte blocks (in and out may be the same buffer).
+// Several threads may call one object at once.
 class TAES128 {
 public:
     explicit TAES128(const TAESKey& key) : TAES128(key, DefaultAESEngine()) {}

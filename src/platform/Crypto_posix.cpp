@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
 
 namespace {
 
@@ -72,6 +73,7 @@ struct TAES128::TState {
     EVP_CIPHER_CTX* Encrypt = nullptr;
     EVP_CIPHER_CTX* Decrypt = nullptr;
     std::unique_ptr<TAesNiSchedule> Processor;
+    std::mutex Library;  // the library's contexts serve one call at a time
     ~TState() {
         EVP_CIPHER_CTX_free(Encrypt);
         EVP_CIPHER_CTX_free(Decrypt);
@@ -115,11 +117,13 @@ void Run(EVP_CIPHER_CTX* ctx, const uint8_t* in, uint8_t* out, size_t blockCount
 
 void TAES128::Encipher(const uint8_t* in, uint8_t* out, size_t blockCount) {
     if (FState->Processor) return AesNiEncipher(*FState->Processor, in, out, blockCount);
+    std::lock_guard<std::mutex> lock(FState->Library);
     Run(FState->Encrypt, in, out, blockCount, true);
 }
 
 void TAES128::Decipher(const uint8_t* in, uint8_t* out, size_t blockCount) {
     if (FState->Processor) return AesNiDecipher(*FState->Processor, in, out, blockCount);
+    std::lock_guard<std::mutex> lock(FState->Library);
     Run(FState->Decrypt, in, out, blockCount, false);
 }
 

@@ -86,6 +86,7 @@ TAESEngine DefaultAESEngine() { return AesNiAvailable() ? TAESEngine::Processor 
 struct TAES128::TState {
     gcry_cipher_hd_t Handle = nullptr;
     std::unique_ptr<TAesNiSchedule> Processor;
+    std::mutex Library;  // the library's handle serves one call at a time
     ~TState() {
         if (Handle) gcry_cipher_close(Handle);
     }
@@ -106,6 +107,7 @@ TAES128::~TAES128() = default;
 void TAES128::Encipher(const uint8_t* in, uint8_t* out, size_t blockCount) {
     if (blockCount == 0) return;
     if (FState->Processor) return AesNiEncipher(*FState->Processor, in, out, blockCount);
+    std::lock_guard<std::mutex> lock(FState->Library);
     if (in == out) Check(gcry_cipher_encrypt(FState->Handle, out, blockCount * 16, nullptr, 0), "encipher");
     else Check(gcry_cipher_encrypt(FState->Handle, out, blockCount * 16, in, blockCount * 16), "encipher");
 }
@@ -113,6 +115,7 @@ void TAES128::Encipher(const uint8_t* in, uint8_t* out, size_t blockCount) {
 void TAES128::Decipher(const uint8_t* in, uint8_t* out, size_t blockCount) {
     if (blockCount == 0) return;
     if (FState->Processor) return AesNiDecipher(*FState->Processor, in, out, blockCount);
+    std::lock_guard<std::mutex> lock(FState->Library);
     if (in == out) Check(gcry_cipher_decrypt(FState->Handle, out, blockCount * 16, nullptr, 0), "decipher");
     else Check(gcry_cipher_decrypt(FState->Handle, out, blockCount * 16, in, blockCount * 16), "decipher");
 }

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "foundation/Unit_UniCode.h"
 
+#include "FileTree.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +20,6 @@ namespace {
 void WriteText(const std::string& path, const std::string& text) {
     TUniCodeFileStream file(path, fmCreate);
     file.WriteBuffer(text.data(), static_cast<int32_t>(text.size()));
-}
-
-// Every path below the directory with its bytes ("<dir>" for a folder).
-std::map<std::string, std::string> Tree(const std::string& dir) {
-    std::map<std::string, std::string> tree;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-        const std::string rel = TTempDirectory::Utf8(std::filesystem::relative(entry.path(), dir));
-        if (entry.is_directory()) {
-            tree[rel] = "<dir>";
-        } else {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            tree[rel] = bytes.str();
-        }
-    }
-    return tree;
 }
 
 class UndoJournalTest : public ::testing::Test {

@@ -1,0 +1,27 @@
+// A directory's whole content for comparing before and after a run.
+#pragma once
+
+#include "TempDirectory.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+// Every path below the directory with its bytes ("<dir>" for a folder).
+inline std::map<std::string, std::string> Tree(const std::string& dir) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        const std::string rel = TTempDirectory::Utf8(std::filesystem::relative(entry.path(), dir));
+        if (entry.is_directory()) {
+            tree[rel] = "<dir>";
+        } else {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            tree[rel] = bytes.str();
+        }
+    }
+    return tree;
+}

@@ -91,6 +91,13 @@ bool VerifyContainerSignature(const TMD5Digest& keyDigest, const std::string& si
 }
 
 void CheckFileChecksum(TDataKey& fileKey, TBinaryFileKey& file, bool required, const std::string& name) {
+    if (!fileKey.HasKey("sha256")) return CheckFileDigest(fileKey, {}, required, name);
+    // In pieces that stay in the cache.
+    std::vector<uint8_t> piece(65536);
+    CheckFileDigest(fileKey, FileSHA256(*file.Stream, piece), required, name);
+}
+
+void CheckFileDigest(TDataKey& fileKey, const TSHA256Digest& digest, bool required, const std::string& name) {
     const std::string failure = "invalid file checksum" + (name.empty() ? "" : ": " + PrintableText(name));
     if (!fileKey.HasKey("sha256")) {
         if (required) throw Exception(failure);
@@ -98,16 +105,16 @@ void CheckFileChecksum(TDataKey& fileKey, TBinaryFileKey& file, bool required, c
     }
     std::string expected;
     fileKey.GetString("sha256", expected);
-    // In pieces that stay in the cache: the file is deciphered as it is read.
-    TStream& stream = *file.Stream;
+    if (LowerCase(expected) != BytesToHex(digest.data(), digest.size())) throw Exception(failure);
+}
+
+TSHA256Digest FileSHA256(TStream& stream, std::vector<uint8_t>& piece) {
     TSHA256 sum;
-    std::vector<uint8_t> piece(65536);
     stream.SetPosition(0);
     for (int32_t n; (n = stream.Read(piece.data(), static_cast<int32_t>(piece.size()))) > 0;)
         sum.Update(piece.data(), static_cast<size_t>(n));
     stream.SetPosition(0);
-    const TSHA256Digest digest = sum.Final();
-    if (LowerCase(expected) != BytesToHex(digest.data(), digest.size())) throw Exception(failure);
+    return sum.Final();
 }
 
 bool RecordedFileSize(TDataKey& fileKey, uint64_t& size, const std::string& name) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The public half of the key pair that signs the containers, as two
 // hexadecimal texts, least significant byte first.
@@ -55,6 +56,12 @@ inline bool VerifyContainerSignature(TDataFile& dataFile, const std::string& sig
 // Raises "invalid file checksum: " + name when the key carries a "sha256"
 // entry (or must carry one) that differs from the SHA-256 of the file's bytes.
 void CheckFileChecksum(TDataKey& fileKey, TBinaryFileKey& file, bool required, const std::string& name = "");
+// The same check against the file's digest, taken before (FileSHA256).
+void CheckFileDigest(TDataKey& fileKey, const TSHA256Digest& digest, bool required, const std::string& name);
+// The SHA-256 of a stream's bytes from its start, read in pieces of the
+// piece buffer's size (the file is deciphered as it is read); the stream is
+// left at its start.
+TSHA256Digest FileSHA256(TStream& stream, std::vector<uint8_t>& piece);
 
 // The file's unpacked size from its key's "size" entry (decimal text); false
 // when the key has none. Raises "invalid file size: " + name for any other text.

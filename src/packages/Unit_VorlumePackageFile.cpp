@@ -99,8 +99,20 @@ void TVorlumePackageFile::CheckFileList() {
 }
 
 void TVorlumePackageFile::CheckEntries() {
+    // The files' digests are taken by the workers while this thread checks
+    // each entry in order; a file's digest is waited for at its own turn.
+    const int32_t count = FileList->Count();
+    const int32_t threads = Threads(count);
+    std::vector<TSHA256Digest> digests(static_cast<size_t>(count));
+    std::vector<std::vector<uint8_t>> pieces(static_cast<size_t>(std::max(1, std::min(threads, count))),
+                                             std::vector<uint8_t>(65536));
+    TFileWorkers workers(count, threads);  // ends before what its work uses
+    workers.Start([&](int32_t index, int32_t worker) {
+        digests[static_cast<size_t>(index)] =
+            FileSHA256(*FileList->GetItem(index).Stream, pieces[static_cast<size_t>(worker)]);
+    });
     std::vector<std::string> paths;
-    for (int32_t i = 0; i < FileList->Count(); ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         TDataKey& fileKey = DataFile->Root().GetKey("file" + std::to_string(i));
         TPackageEntry entry;
         fileKey.GetString("directory", entry.Directory);
@@ -109,13 +121,20 @@ void TVorlumePackageFile::CheckEntries() {
         const std::string problem = PackagePathProblem(entry.Directory, entry.FileName);
         if (!problem.empty())
             throw Exception("invalid file path: " + PrintableText(entry.RelativePath) + " (" + problem + ")");
-        CheckFileChecksum(fileKey, FileList->GetItem(i), true, entry.RelativePath);
+        if (std::exception_ptr failure = workers.Wait(i)) std::rethrow_exception(failure);
+        CheckFileDigest(fileKey, digests[static_cast<size_t>(i)], true, entry.RelativePath);
         if (!RecordedFileSize(fileKey, entry.Size, entry.RelativePath))
             throw Exception("invalid file size: " + PrintableText(entry.RelativePath) + " (none recorded)");
         paths.push_back(entry.RelativePath);
         Entries.push_back(std::move(entry));
     }
     CheckPackagePathsDistinct(paths);
+}
+
+int32_t TVorlumePackageFile::Threads(int32_t count) const {
+    // Readers share the package only where it is held in memory.
+    if (!FSourceInMemory) return 1;
+    return Workers > 0 ? std::min(Workers, count) : TFileWorkers::DefaultThreads(count);
 }
 
 uint64_t TVorlumePackageFile::UnpackedSize() const {
@@ -202,9 +221,7 @@ void TVorlumePackageFile::ExtractTo(const std::string& targetDirectory,
     listed.reserve(installedFiles.size() + static_cast<size_t>(count));
     for (const std::string& f : installedFiles) listed.insert(LowerCase(f));
 
-    // Readers share the package only where it is held in memory.
-    const int32_t threads = !FSourceInMemory ? 1 : Workers > 0 ? std::min(Workers, count)
-                                                                : TFileWorkers::DefaultThreads(count);
+    const int32_t threads = Threads(count);
     // The workers end (and are joined) before what they write with goes.
     TExtraction extraction(*this, targetDirectory, journal, std::max(1, std::min(threads, count)));
     TFileWorkers workers(count, threads);

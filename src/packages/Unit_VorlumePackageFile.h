@@ -63,8 +63,9 @@ public:
 
     std::string AutoRunCommand;
     std::vector<TPackageEntry> Entries;  // entry i describes embedded file i
-    // Threads that write the files; 0 takes TFileWorkers::DefaultThreads. A
-    // package read from a stream that is not in memory is written on one.
+    // Threads that write the files; 0 takes TFileWorkers::DefaultThreads (as
+    // the check of the files' digests does). A package read from a stream
+    // that is not in memory is read on one.
     int32_t Workers = 0;
 
 private:
@@ -72,6 +73,7 @@ private:
 
     void CheckFileList();
     void CheckEntries();
+    int32_t Threads(int32_t count) const;
 
     bool FSourceInMemory;
 };

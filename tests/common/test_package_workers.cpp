@@ -171,4 +171,15 @@ TEST(PackageWorkers, AProgressCallbackThatRaisesEndsTheRunBeforeThatFile) {
         EXPECT_EQ(fs::exists(fs::path(dir.Path()) / Slash(paths[i])), i < 6) << paths[i];
 }
 
+TEST(PackageWorkers, TheCheckNamesTheFirstFileInOrderThatDiffersFromItsChecksum) {
+    // File 3 is large, so its digest is taken last; file 8 differs as well.
+    TContainerBuilder builder;
+    AddFiles(builder, 0, 3);
+    builder.AddPackageFile("big", "third.bin", Content(3, 4 << 20));
+    AddFiles(builder, 4, 8);
+    for (const size_t i : {size_t(3), size_t(8)}) builder.Writer.Files[i].Data.back() ^= 1;
+    auto stream = SaveSigned(builder);
+    EXPECT_RAISES(TVorlumePackageFile(*stream, TestKeys()), Exception, "invalid file checksum: big\\third.bin");
+}
+
 }  // namespace

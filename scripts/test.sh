@@ -26,6 +26,10 @@ stop_wine() { WINEPREFIX="$root/build/win32/wineprefix" wineserver -k 2>/dev/nul
 trap stop_wine EXIT
 trap 'exit 130' INT TERM
 vorlume_wine_prefix
+# One Wine server for the whole suite, started here and kept until the end:
+# each test is a Wine process of its own and would otherwise wait for Wine to
+# start again. (The server keeps the output it was started with open.)
+wineserver -p >/dev/null 2>&1
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win32 -j "$jobs"
 stop_wine
 

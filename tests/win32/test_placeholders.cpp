@@ -1,24 +1,22 @@
 // The placeholder programs record how they were started.
+#include "TempDirectory.h"
 #include "platform/Handles.h"
+#include "platform/WideText.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
 // The Windows path of a built placeholder (the build folder is on drive Z:).
-std::string PlaceholderPathUtf8(const std::string& program) {
+std::string PlaceholderPath(const std::string& program) {
     std::string path = "Z:" VORLUME_PLACEHOLDER_DIR "/" + program;
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
-}
-
-std::wstring PlaceholderPath(const std::string& program) {
-    std::string path = PlaceholderPathUtf8(program);
-    return std::wstring(path.begin(), path.end());  // the build folder's path is ASCII
 }
 
 std::wstring RecordPath() {
@@ -37,6 +35,34 @@ std::string ReadAll(const std::wstring& path) {
     data.resize(read);
     return data;
 }
+
+// A copy of the placeholder in a folder of the test's own: other programs of
+// the suite append to the same launch record at the same time, and the
+// copy's path marks the lines of this test.
+class TPlaceholderCopy {
+    TTempDirectory FDir;  // made before the path that lies in it
+
+public:
+    explicit TPlaceholderCopy(const std::string& program) : Path(FDir / program) {
+        EXPECT_TRUE(CopyFileW(Wide(PlaceholderPath(program)).c_str(), Wide(Path).c_str(), TRUE)) << Path;
+    }
+    // The record's lines added since `before` (whole, with CR LF) that name the copy.
+    std::vector<std::string> LinesSince(const std::string& before) const {
+        const std::string after = ReadAll(RecordPath());
+        EXPECT_EQ(after.compare(0, before.size(), before), 0) << "earlier lines must stay";
+        std::vector<std::string> lines;
+        for (size_t at = std::min(before.size(), after.size()); at < after.size();) {
+            const size_t end = after.find("\r\n", at);
+            const size_t next = end == std::string::npos ? after.size() : end + 2;
+            const std::string line = after.substr(at, next - at);
+            if (line.find("\t" + Path + "\t") != std::string::npos) lines.push_back(line);
+            at = next;
+        }
+        return lines;
+    }
+
+    const std::string Path;
+};
 
 // Runs the program quietly with the command line and returns its exit code.
 DWORD RunQuietly(const std::wstring& program, std::wstring commandLine) {
@@ -57,27 +83,22 @@ DWORD RunQuietly(const std::wstring& program, std::wstring commandLine) {
 }  // namespace
 
 TEST(Placeholders, RecordTheCommandLineAsUtf8) {
-    const std::wstring program = PlaceholderPath("vorlume.exe");
+    const TPlaceholderCopy program("vorlume.exe");
     const std::string before = ReadAll(RecordPath());
     // "Modelle für Ü" and a Euro sign, as a file type or protocol start passes them.
     const std::wstring arguments = L"\"C:\\Mein Ordner\\Modelle f\u00fcr \u00dc\\teil \u20ac.stl\" /uri:vorlume://a b";
-    ASSERT_EQ(RunQuietly(program, L"\"" + program + L"\"  " + arguments), 0u);
+    ASSERT_EQ(RunQuietly(Wide(program.Path), L"\"" + Wide(program.Path) + L"\"  " + arguments), 0u);
 
-    const std::string after = ReadAll(RecordPath());
-    ASSERT_GT(after.size(), before.size());
-    ASSERT_EQ(after.compare(0, before.size(), before), 0) << "earlier lines must stay";
-    const std::string line = after.substr(before.size());
-    EXPECT_EQ(line, "vorlume.exe\t" + PlaceholderPathUtf8("vorlume.exe") +
-                        "\t\"C:\\Mein Ordner\\Modelle f\xC3\xBCr \xC3\x9C\\teil \xE2\x82\xAC.stl\""
-                        " /uri:vorlume://a b\r\n");
+    EXPECT_EQ(program.LinesSince(before),
+              std::vector<std::string>{"vorlume.exe\t" + program.Path +
+                                       "\t\"C:\\Mein Ordner\\Modelle f\xC3\xBCr \xC3\x9C\\teil \xE2\x82\xAC.stl\""
+                                       " /uri:vorlume://a b\r\n"});
 }
 
 TEST(Placeholders, AStartWithoutArgumentsRecordsAnEmptyArgumentList) {
-    for (const std::string name : {"vorlume.exe"}) {
-        const std::wstring program = PlaceholderPath(name);
-        const std::string before = ReadAll(RecordPath());
-        ASSERT_EQ(RunQuietly(program, program), 0u);  // unquoted program name, nothing after it
-        EXPECT_EQ(ReadAll(RecordPath()).substr(before.size()),
-                  name + "\t" + PlaceholderPathUtf8(name) + "\t\r\n");
-    }
+    const TPlaceholderCopy program("vorlume.exe");
+    const std::string before = ReadAll(RecordPath());
+    ASSERT_EQ(program.Path.find(' '), std::string::npos);
+    ASSERT_EQ(RunQuietly(Wide(program.Path), Wide(program.Path)), 0u);  // unquoted program name, nothing after it
+    EXPECT_EQ(program.LinesSince(before), std::vector<std::string>{"vorlume.exe\t" + program.Path + "\t\r\n"});
 }

@@ -73,30 +73,49 @@ size_t TUndoJournal::Count() const {
     return FSteps.size();
 }
 
-void TUndoJournal::Add(std::unique_ptr<TStep> step) { FSteps.push_back(std::move(step)); }
+void TUndoJournal::Add(std::unique_ptr<TStep> step) {
+    std::lock_guard<std::recursive_mutex> lock(FMutex);
+    FSteps.push_back(std::move(step));
+}
 
 std::string TUndoJournal::AsideName(const std::string& path) {
     for (;;) {
-        const std::string aside = path + ".~undo" + std::to_string(++FAsideCounter);
-        if (!FileExists(aside) && !DirectoryExists(aside)) return aside;
+        unsigned number;
+        {
+            std::lock_guard<std::recursive_mutex> lock(FMutex);
+            number = ++FAsideCounter;
+        }
+        const std::string aside = path + ".~undo" + std::to_string(number);
+        if (PathKind(aside) == TPathKind::None) return aside;
     }
 }
 
-void TUndoJournal::BeforeWriteFile(const std::string& path) {
+void TUndoJournal::Forget(const std::string& lowerPath) {
     std::lock_guard<std::recursive_mutex> lock(FMutex);
-    if (!FFiles.insert(LowerCase(path)).second) return;
-    if (DirectoryExists(path)) {
-        FFiles.erase(LowerCase(path));
+    FFiles.erase(lowerPath);
+}
+
+void TUndoJournal::BeforeWriteFile(const std::string& path) {
+    const std::string lower = LowerCase(path);
+    {
+        std::lock_guard<std::recursive_mutex> lock(FMutex);
+        if (!FFiles.insert(lower).second) return;
+    }
+    // This call alone records the path, so the file system is asked without
+    // holding back the other threads; the step is added once it is taken.
+    const TPathKind kind = PathKind(path);
+    if (kind == TPathKind::Directory) {
+        Forget(lower);
         throw EFCreateError("Cannot create file \"" + path + "\": a folder of that name is in the way");
     }
-    if (!FileExists(path)) {
+    if (kind == TPathKind::None) {
         Add(std::make_unique<TCreatedFile>(path));
         return;
     }
     const std::string aside = AsideName(path);
     if (!RenameFileNoReplace(path, aside)) {
         const std::string reason = LastFileError();
-        FFiles.erase(LowerCase(path));
+        Forget(lower);
         throw EFCreateError("Cannot replace file \"" + path + "\": " + reason);
     }
     Add(std::make_unique<TReplacedFile>(path, aside));

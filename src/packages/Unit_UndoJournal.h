@@ -12,8 +12,9 @@
 // A replaced file is renamed aside in its own folder (so on the same volume,
 // and without copying its bytes) and renamed back by Rollback. A journal
 // destroyed while neither committed nor rolled back rolls back. Several
-// threads may record at once: each call is recorded whole before the next,
-// so a folder's creation always comes before the files put into it.
+// threads may record at once: a folder is recorded whole before another
+// call sees it, so its creation always comes before the files put into it;
+// files are recorded side by side, each path by one call.
 #pragma once
 
 #include "platform/Object.h"
@@ -64,6 +65,7 @@ public:
 private:
     void Add(std::unique_ptr<TStep> step);
     std::string AsideName(const std::string& path);
+    void Forget(const std::string& lowerPath);
 
     // Recursive: ForceDirectories records its levels through CreateDirectory.
     mutable std::recursive_mutex FMutex;

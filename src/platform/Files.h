@@ -35,6 +35,9 @@ bool CreateSingleDirectory(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // True when a file (not a directory) of that name exists.
 bool FileExists(const std::string& path);
+// What is at the path, in one query of the system.
+enum class TPathKind { None, File, Directory };
+TPathKind PathKind(const std::string& path);
 
 // Renames a file or an empty directory within its volume; fails when the new
 // name exists. False when the system refuses (see LastFileError).

@@ -51,6 +51,12 @@ bool DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+TPathKind PathKind(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return TPathKind::None;
+    return S_ISDIR(info.st_mode) ? TPathKind::Directory : TPathKind::File;
+}
+
 bool IsPathDelimiter(char c) { return c == '/'; }
 
 std::string SystemErrorText(uint32_t code) { return std::strerror(static_cast<int>(code)); }

@@ -39,6 +39,12 @@ bool DirectoryExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+TPathKind PathKind(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return TPathKind::None;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? TPathKind::Directory : TPathKind::File;
+}
+
 bool IsPathDelimiter(char c) { return c == '\\' || c == '/'; }
 
 std::string SystemErrorText(uint32_t code) {

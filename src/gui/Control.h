@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct TFontSpec {
     std::string Name;
     int Height = 0;
     bool Bold = false;
+};
+
+// A control's place in its parent's client area.
+struct TLayoutBounds {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
 class TWinControl;
@@ -111,7 +117,7 @@ protected:
 
 private:
     friend class TWinControl;
-    void ApplyFont();
+    void ApplyFont(bool redraw);
     void RecordAnchorGaps();
     void FollowParentSize(int parentWidth, int parentHeight);
 
@@ -140,10 +146,15 @@ public:
     template <class T>
     T& CreateChild() {
         auto child = std::make_unique<T>(this);
+        FNextChildBounds.reset();  // for this child only, whatever its class made of it
         T& result = *child;
         FControls.push_back(std::move(child));
         return result;
     }
+
+    // The place the next child control's window is made at (by CreateChild
+    // or a layout), instead of an empty rectangle moved right after.
+    void PlaceNextChild(const TLayoutBounds& bounds) { FNextChildBounds = bounds; }
 
     bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) override;
 
@@ -155,10 +166,13 @@ protected:
 private:
     friend class TControl;
     std::vector<std::unique_ptr<TControl>> FControls;
+    std::optional<TLayoutBounds> FNextChildBounds;
 };
 
 // Parsing of layout values shared by the control classes.
 int LayoutInt(const std::string& value);
+// "left,top,width,height"
+TLayoutBounds LayoutBounds(const std::string& value);
 bool LayoutBool(const std::string& value);
 TAnchors LayoutAnchors(const std::string& value);
 TColor LayoutColor(const std::string& value);

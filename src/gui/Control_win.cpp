@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 constexpr const wchar_t* kControlClass = L"VorlumeControl";
@@ -146,16 +147,20 @@ void TControl::CreateHandle(const TCreateParams& params) {
     FOwnClass = params.ClassName == nullptr;
     DWORD style = params.Style;
     HWND parent = nullptr;
+    TLayoutBounds bounds;
     if (FParent) {
         style |= WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
         parent = AsHwnd(FParent->Handle());
+        // Made where the layout puts it, so that it is not moved right after.
+        if (FParent->FNextChildBounds) bounds = *std::exchange(FParent->FNextChildBounds, std::nullopt);
     }
-    HWND window = CreateWindowExW(params.ExStyle, FOwnClass ? kControlClass : params.ClassName, L"", style, 0, 0,
-                                  0, 0, parent, nullptr, GetModuleHandleW(nullptr), FOwnClass ? this : nullptr);
+    HWND window = CreateWindowExW(params.ExStyle, FOwnClass ? kControlClass : params.ClassName, L"", style,
+                                  bounds.Left, bounds.Top, bounds.Width, bounds.Height, parent, nullptr,
+                                  GetModuleHandleW(nullptr), FOwnClass ? this : nullptr);
     if (!window) throw Exception(std::string("Cannot create the window of a ") + ClassName());
     FWin->Window.reset(window);
     if (!FOwnClass) SetWindowSubclass(window, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    ApplyFont();
+    ApplyFont(false);  // nothing is painted yet
 }
 
 void* TControl::Handle() const { return FWin->Window.get(); }
@@ -174,7 +179,10 @@ int TControl::Height() const {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    SetWindowPos(AsHwnd(Handle()), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Under Wine every move costs a round trip; a control in place stays.
+    const RECT r = BoundsInParent(AsHwnd(Handle()));
+    if (r.left != left || r.top != top || r.right - r.left != width || r.bottom - r.top != height)
+        SetWindowPos(AsHwnd(Handle()), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     RecordAnchorGaps();
 }
 
@@ -185,12 +193,14 @@ void TControl::SetAnchors(TAnchors anchors) {
 
 void TControl::RecordAnchorGaps() {
     if (!FParent) return;
-    FRightGap = FParent->ClientWidth() - (Left() + Width());
-    FBottomGap = FParent->ClientHeight() - (Top() + Height());
+    const RECT r = BoundsInParent(AsHwnd(Handle()));
+    FRightGap = FParent->ClientWidth() - r.right;
+    FBottomGap = FParent->ClientHeight() - r.bottom;
 }
 
 void TControl::FollowParentSize(int parentWidth, int parentHeight) {
-    int left = Left(), top = Top(), width = Width(), height = Height();
+    const RECT r = BoundsInParent(AsHwnd(Handle()));
+    int left = r.left, top = r.top, width = r.right - r.left, height = r.bottom - r.top;
     if (FAnchors & akRight) {
         if (FAnchors & akLeft)
             width = std::max(0, parentWidth - FRightGap - left);
@@ -203,6 +213,7 @@ void TControl::FollowParentSize(int parentWidth, int parentHeight) {
         else
             top = parentHeight - FBottomGap - height;
     }
+    if (left == r.left && top == r.top && width == r.right - r.left && height == r.bottom - r.top) return;
     SetWindowPos(AsHwnd(Handle()), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -250,7 +261,7 @@ void TControl::SetFont(const TFontSpec& font) {
                                DEFAULT_PITCH | FF_DONTCARE, Wide(font.Name).c_str());
     if (!handle) throw Exception("Cannot create the font " + font.Name);
     FWin->Font.reset(handle);
-    ApplyFont();
+    ApplyFont(true);
 }
 
 void* TControl::FontHandle() const {
@@ -258,24 +269,17 @@ void* TControl::FontHandle() const {
     return FParent ? FParent->FontHandle() : GetStockObject(DEFAULT_GUI_FONT);
 }
 
-void TControl::ApplyFont() {
-    SendMessageW(AsHwnd(Handle()), WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
+void TControl::ApplyFont(bool redraw) {
+    SendMessageW(AsHwnd(Handle()), WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), redraw);
     if (auto* container = dynamic_cast<TWinControl*>(this))
         for (auto& child : container->FControls)
-            if (!child->FWin->Font) child->ApplyFont();
+            if (!child->FWin->Font) child->ApplyFont(redraw);
 }
 
 bool TControl::SetProperty(const std::string& name, const std::string& value) {
     if (name == "Bounds") {
-        int b[4] = {};
-        size_t start = 0;
-        for (int i = 0; i < 4; ++i) {
-            const size_t comma = value.find(',', start);
-            if ((comma == std::string::npos) != (i == 3)) throw EConvertError("Bounds need four numbers: " + value);
-            b[i] = LayoutInt(value.substr(start, comma - start));
-            start = comma + 1;
-        }
-        SetBounds(b[0], b[1], b[2], b[3]);
+        const TLayoutBounds b = LayoutBounds(value);
+        SetBounds(b.Left, b.Top, b.Width, b.Height);
     } else if (name == "Anchors") {
         SetAnchors(LayoutAnchors(value));
     } else if (name == "Caption") {
@@ -372,6 +376,18 @@ bool TWinControl::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, i
 }
 
 int LayoutInt(const std::string& value) { return StrToInt(Trim(value)); }
+
+TLayoutBounds LayoutBounds(const std::string& value) {
+    int b[4] = {};
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = value.find(',', start);
+        if ((comma == std::string::npos) != (i == 3)) throw EConvertError("Bounds need four numbers: " + value);
+        b[i] = LayoutInt(value.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return {b[0], b[1], b[2], b[3]};
+}
 
 bool LayoutBool(const std::string& value) {
     const std::string v = LowerCase(Trim(value));

@@ -85,6 +85,13 @@ private:
         const auto maker = kControlClasses.find(className);
         if (!container) throw Exception(parent.Name + " cannot hold " + name);
         if (maker == kControlClasses.end()) throw Exception(name + ": unknown control class " + className);
+        if (const std::string bounds = node.GetValue("Bounds", ""); !bounds.empty()) {
+            // A value that is no place is reported when the property is applied.
+            try {
+                container->PlaceNextChild(LayoutBounds(bounds));
+            } catch (const Exception&) {
+            }
+        }
         TControl& control = maker->second(*container);
         control.Name = name;
         BindField(control);

@@ -43,6 +43,9 @@ public:
 
     // Rebuilds the tab row from the sheets' captions and visibility.
     void UpdateTabs();
+    // Shows a sheet's new caption on its tab; shows or hides its tab.
+    void UpdateTabCaption(const TTabSheet& page);
+    void UpdateTabVisible(const TTabSheet& page);
 
     bool SetProperty(const std::string& name, const std::string& value) override;
     void Loaded() override;
@@ -52,6 +55,8 @@ protected:
     void AlignControls() override;
 
 private:
+    void BuildTabRow();
+
     TTabSheet* FActivePage = nullptr;
     std::string FLoadedActivePage;
     int FDesignPageHeight = 0;

@@ -19,13 +19,13 @@ TPageControl* TTabSheet::PageControl() const { return dynamic_cast<TPageControl*
 
 void TTabSheet::SetCaption(const std::string& text) {
     TWinControl::SetCaption(text);
-    if (TPageControl* pages = PageControl()) pages->UpdateTabs();
+    if (TPageControl* pages = PageControl()) pages->UpdateTabCaption(*this);
 }
 
 void TTabSheet::SetTabVisible(bool value) {
     if (value == FTabVisible) return;
     FTabVisible = value;
-    if (TPageControl* pages = PageControl()) pages->UpdateTabs();
+    if (TPageControl* pages = PageControl()) pages->UpdateTabVisible(*this);
 }
 
 bool TTabSheet::SetProperty(const std::string& name, const std::string& value) {
@@ -77,7 +77,47 @@ int TPageControl::TabIndexOf(const TTabSheet* page) const {
     return -1;
 }
 
+void TPageControl::UpdateTabCaption(const TTabSheet& page) {
+    if (Loading()) return;
+    const int tab = TabIndexOf(&page);
+    if (tab < 0) return;
+    // A new text changes neither the tab row's height nor the pages' area.
+    std::wstring text = Wide(page.Caption());
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    SendMessageW(AsHwnd(Handle()), TCM_SETITEMW, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
+}
+
+void TPageControl::UpdateTabVisible(const TTabSheet& page) {
+    if (Loading()) return;
+    HWND window = AsHwnd(Handle());
+    if (page.TabVisible()) {
+        // The tab goes after those of the shown sheets before it.
+        int tab = 0;
+        for (int i = 0; i < PageCount() && Pages(i) != &page; ++i)
+            if (Pages(i)->TabVisible()) ++tab;
+        std::wstring text = Wide(page.Caption());
+        TCITEMW item = {};
+        item.mask = TCIF_TEXT | TCIF_PARAM;
+        item.pszText = text.data();
+        item.lParam = reinterpret_cast<LPARAM>(&page);
+        SendMessageW(window, TCM_INSERTITEMW, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
+    } else if (const int tab = TabIndexOf(&page); tab >= 0) {
+        SendMessageW(window, TCM_DELETEITEM, static_cast<WPARAM>(tab), 0);
+    }
+    SendMessageW(window, TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(FActivePage)), 0);
+    AlignControls();
+}
+
 void TPageControl::UpdateTabs() {
+    // While the layout is read the tab row is built once, when it is loaded.
+    if (Loading()) return;
+    BuildTabRow();
+    AlignControls();
+}
+
+void TPageControl::BuildTabRow() {
     HWND window = AsHwnd(Handle());
     SendMessageW(window, TCM_DELETEALLITEMS, 0, 0);
     int tab = 0;
@@ -92,17 +132,21 @@ void TPageControl::UpdateTabs() {
         SendMessageW(window, TCM_INSERTITEMW, tab++, reinterpret_cast<LPARAM>(&item));
     }
     SendMessageW(window, TCM_SETCURSEL, static_cast<WPARAM>(TabIndexOf(FActivePage)), 0);
-    // While the layout is read the pages keep their design size.
-    if (!Loading()) AlignControls();
 }
 
 void TPageControl::AlignControls() {
     RECT r;
     GetClientRect(AsHwnd(Handle()), &r);
     SendMessageW(AsHwnd(Handle()), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
-    for (int i = 0; i < PageCount(); ++i)
-        SetWindowPos(AsHwnd(Pages(i)->Handle()), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+    // A page already in place is left alone: moving it would lay out all its controls again.
+    for (int i = 0; i < PageCount(); ++i) {
+        TTabSheet* page = Pages(i);
+        if (page->Left() == r.left && page->Top() == r.top && page->Width() == r.right - r.left &&
+            page->Height() == r.bottom - r.top)
+            continue;
+        SetWindowPos(AsHwnd(page->Handle()), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 bool TPageControl::SetProperty(const std::string& name, const std::string& value) {
@@ -112,7 +156,7 @@ bool TPageControl::SetProperty(const std::string& name, const std::string& value
 }
 
 void TPageControl::Loaded() {
-    UpdateTabs();
+    BuildTabRow();
     // The pages keep their design height: the tab row takes what is left.
     if (PageCount() > 0 && TabCount() > 0) {
         HWND window = AsHwnd(Handle());

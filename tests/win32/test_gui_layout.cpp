@@ -176,9 +176,18 @@ TEST_F(GuiLayout, HiddenTabsKeepTheirPlaceAndATabClickShowsItsPage) {
     form.SheetB->SetTabVisible(false);
     EXPECT_EQ(TabCaptions(*form.Pages), (std::vector<std::string>{"First", "Third"}));
     EXPECT_EQ(form.Pages->TabIndexOf(form.SheetB), -1);
+    // A tab shown again goes back between the shown tabs around it, with the
+    // caption its sheet got while hidden; each tab still leads to its sheet.
+    form.SheetA->SetTabVisible(false);
+    form.SheetB->SetCaption("Middle");
     form.SheetB->SetTabVisible(true);
+    EXPECT_EQ(TabCaptions(*form.Pages), (std::vector<std::string>{"Middle", "Third"}));
+    form.SheetA->SetTabVisible(true);
+    form.SheetB->SetCaption("Second");
     form.SheetC->SetCaption("Last");
     EXPECT_EQ(TabCaptions(*form.Pages), (std::vector<std::string>{"First", "Second", "Last"}));
+    for (int tab = 0; tab < 3; ++tab)
+        EXPECT_EQ(form.Pages->TabSheet(tab), (std::vector<TTabSheet*>{form.SheetA, form.SheetB, form.SheetC}[tab]));
     EXPECT_EQ(SendMessageW(static_cast<HWND>(form.Pages->Handle()), TCM_GETCURSEL, 0, 0), 1);
 
     // A real click on the third tab.

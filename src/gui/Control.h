@@ -106,6 +106,9 @@ public:
 protected:
     explicit TControl(TWinControl* parent);
     void CreateHandle(const TCreateParams& params);
+    // Replaces the window by one of another kind at the same place, with the
+    // same visibility, state and tab order; the old window is destroyed.
+    void RecreateHandle(const TCreateParams& params);
     // Raises an event with this control as sender; events stay silent while
     // the form's layout is being read.
     void Raise(const TNotifyEvent& event) {

@@ -163,6 +163,22 @@ void TControl::CreateHandle(const TCreateParams& params) {
     ApplyFont(false);  // nothing is painted yet
 }
 
+void TControl::RecreateHandle(const TCreateParams& params) {
+    HWND old = AsHwnd(Handle());
+    const RECT r = BoundsInParent(old);
+    const LONG style = GetWindowLongW(old, GWL_STYLE);
+    // The old window is closed once the new one has taken its place.
+    unique_hwnd previous(FWin->Window.release());
+    Detach(old);
+    if (FParent) FParent->PlaceNextChild({r.left, r.top, r.right - r.left, r.bottom - r.top});
+    CreateHandle(params);
+    if (FParent) FParent->FNextChildBounds.reset();
+    HWND window = AsHwnd(Handle());
+    SetWindowPos(window, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);  // same tab order
+    if (!(style & WS_VISIBLE)) ShowWindow(window, SW_HIDE);
+    if (style & WS_DISABLED) EnableWindow(window, FALSE);
+}
+
 void* TControl::Handle() const { return FWin->Window.get(); }
 
 void TControl::WindowDestroyed() { FWin->Window.release(); }

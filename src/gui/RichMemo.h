@@ -3,6 +3,8 @@
 
 #include "gui/Control.h"
 
+#include <optional>
+
 class TStream;
 
 class TRichMemo : public TControl {
@@ -17,8 +19,21 @@ public:
     // The content as plain text, lines ending with CR LF.
     std::string Text() const { return Caption(); }
     void SetText(const std::string& text) { SetCaption(text); }
+    void SetCaption(const std::string& text) override;
     void SetReadOnly(bool value);
     bool ReadOnly() const;
+    // Whether the RichEdit window (and its library) is there: not before the
+    // first text is set or loaded.
+    bool RichEditCreated() const;
 
     bool SetProperty(const std::string& name, const std::string& value) override;
+    bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) override;
+
+private:
+    // Raises Exception when the rich-text library cannot be loaded.
+    void CreateRichEdit();
+
+    bool FRichEdit = false;
+    bool FReadOnly = true;
+    std::optional<bool> FScrollBar;  // as the layout asked, replayed on the RichEdit window
 };

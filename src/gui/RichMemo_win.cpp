@@ -1,5 +1,6 @@
 #include "gui/RichMemo.h"
 
+#include "platform/DelayedLibrary_win.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 #include "gui/GuiWin.h"
@@ -7,9 +8,10 @@
 #include <richedit.h>
 
 namespace {
-void LoadRichEditLibrary() {
-    static const unique_hmodule library(LoadLibraryW(L"msftedit.dll"));
-    if (!library) throw Exception("The rich-text library msftedit.dll is missing");
+// Loaded with the first text a memo shows, not with the program.
+TDelayedLibrary& RichEditLibrary() {
+    static TDelayedLibrary library(L"msftedit.dll");
+    return library;
 }
 
 struct TStreamInState {
@@ -30,14 +32,40 @@ DWORD CALLBACK ReadRtf(DWORD_PTR cookie, LPBYTE buffer, LONG count, LONG* done) 
 }
 }  // namespace
 
+// Until it gets a text the memo is an empty box of the layer's own class that
+// looks like it; the RichEdit window takes its place with the first text.
 TRichMemo::TRichMemo(TWinControl* parent) : TControl(parent) {
-    LoadRichEditLibrary();
-    CreateHandle({MSFTEDIT_CLASS, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
-                  WS_EX_CLIENTEDGE});
+    CreateHandle({nullptr, WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE});
     SetColor(clWindow);
 }
 
+bool TRichMemo::RichEditCreated() const { return FRichEdit; }
+
+void TRichMemo::CreateRichEdit() {
+    if (FRichEdit) return;
+    RichEditLibrary().Module();
+    const DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP | (FReadOnly ? ES_READONLY : 0);
+    RecreateHandle({MSFTEDIT_CLASS, style, WS_EX_CLIENTEDGE});
+    FRichEdit = true;
+    if (FScrollBar) ShowScrollBar(AsHwnd(Handle()), SB_VERT, *FScrollBar);
+}
+
+void TRichMemo::SetCaption(const std::string& text) {
+    CreateRichEdit();
+    TControl::SetCaption(text);
+}
+
+bool TRichMemo::WndProc(uint32_t message, uintptr_t wParam, intptr_t, intptr_t& result) {
+    if (FRichEdit || message != WM_ERASEBKGND) return false;
+    RECT r;
+    GetClientRect(AsHwnd(Handle()), &r);
+    FillRect(reinterpret_cast<HDC>(wParam), &r, static_cast<HBRUSH>(BackgroundBrush()));
+    result = 1;
+    return true;
+}
+
 void TRichMemo::LoadRichText(TStream& source) {
+    CreateRichEdit();
     TStreamInState state{&source};
     EDITSTREAM stream = {};
     stream.dwCookie = reinterpret_cast<DWORD_PTR>(&state);
@@ -48,9 +76,14 @@ void TRichMemo::LoadRichText(TStream& source) {
 
 void TRichMemo::Clear() { SetCaption(""); }
 
-void TRichMemo::SetReadOnly(bool value) { SendMessageW(AsHwnd(Handle()), EM_SETREADONLY, value, 0); }
+void TRichMemo::SetReadOnly(bool value) {
+    FReadOnly = value;
+    if (FRichEdit) SendMessageW(AsHwnd(Handle()), EM_SETREADONLY, value, 0);
+}
 
-bool TRichMemo::ReadOnly() const { return (GetWindowLongW(AsHwnd(Handle()), GWL_STYLE) & ES_READONLY) != 0; }
+bool TRichMemo::ReadOnly() const {
+    return FRichEdit ? (GetWindowLongW(AsHwnd(Handle()), GWL_STYLE) & ES_READONLY) != 0 : FReadOnly;
+}
 
 bool TRichMemo::SetProperty(const std::string& name, const std::string& value) {
     if (name == "ReadOnly") {
@@ -59,7 +92,8 @@ bool TRichMemo::SetProperty(const std::string& name, const std::string& value) {
     }
     if (name == "ScrollBars") {
         if (value != "ssVertical" && value != "ssNone") throw EConvertError("Unknown scroll bars: " + value);
-        ShowScrollBar(AsHwnd(Handle()), SB_VERT, value == "ssVertical");
+        FScrollBar = value == "ssVertical";
+        ShowScrollBar(AsHwnd(Handle()), SB_VERT, *FScrollBar);
         return true;
     }
     return TControl::SetProperty(name, value);

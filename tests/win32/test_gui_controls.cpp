@@ -3,7 +3,9 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
+#include "gui/Button.h"
 #include "gui/Edit.h"
+#include "gui/GuiWin.h"
 #include "gui/ImageList.h"
 #include "gui/Label.h"
 #include "gui/ListBox.h"
@@ -108,22 +110,63 @@ TEST_F(GuiControls, EditWithPasswordCharacterKeepsTheRealText) {
     EXPECT_EQ(changes, 1);
 }
 
+namespace {
+std::wstring WindowClass(const TControl& control) {
+    wchar_t name[64] = {};
+    GetClassNameW(static_cast<HWND>(control.Handle()), name, 64);
+    return name;
+}
+}  // namespace
+
 TEST_F(GuiControls, RichMemoLoadsRtfAndRejectsOtherText) {
     auto& memo = Form.CreateChild<TRichMemo>();
     memo.SetBounds(0, 0, 300, 100);
     EXPECT_TRUE(memo.ReadOnly());
     EXPECT_STREQ(memo.ClassName(), "TRichMemo");
-    wchar_t className[64];
-    GetClassNameW(static_cast<HWND>(memo.Handle()), className, 64);
-    EXPECT_EQ(_wcsicmp(className, L"RICHEDIT50W"), 0);
 
     LoadRtf(memo, R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0 Terms of {\b use}\par Second line})");
+    EXPECT_EQ(_wcsicmp(WindowClass(memo).c_str(), L"RICHEDIT50W"), 0);
     EXPECT_EQ(memo.Text(), "Terms of use\r\nSecond line");
     memo.Clear();
     EXPECT_EQ(memo.Text(), "");
     EXPECT_THROW(LoadRtf(memo, "plain words, no rich text"), Exception);
     memo.SetText("Loading error");
     EXPECT_EQ(memo.Text(), "Loading error");
+}
+
+// The RichEdit window comes with the first text: until then the memo is a
+// box of the layer's own class, and the RichEdit window that replaces it takes
+// its place, its state and what the layout set.
+TEST_F(GuiControls, RichMemoMakesItsRichEditWindowWithTheFirstText) {
+    auto& before = Form.CreateChild<TButton>();
+    auto& memo = Form.CreateChild<TRichMemo>();
+    auto& after = Form.CreateChild<TButton>();
+    memo.SetBounds(5, 6, 200, 80);
+    memo.SetAnchors(akLeft | akTop | akRight);
+    ASSERT_TRUE(memo.SetProperty("ReadOnly", "false"));
+    ASSERT_TRUE(memo.SetProperty("ScrollBars", "ssNone"));
+    memo.SetEnabled(false);
+    EXPECT_FALSE(memo.RichEditCreated());
+    EXPECT_EQ(WindowClass(memo), L"VorlumeControl");
+    EXPECT_FALSE(memo.ReadOnly());
+    HWND placeholder = static_cast<HWND>(memo.Handle());
+
+    memo.SetText("Loading error");
+    ASSERT_TRUE(memo.RichEditCreated());
+    HWND window = static_cast<HWND>(memo.Handle());
+    EXPECT_EQ(_wcsicmp(WindowClass(memo).c_str(), L"RICHEDIT50W"), 0);
+    EXPECT_FALSE(IsWindow(placeholder));
+    EXPECT_NE(GetModuleHandleW(L"msftedit.dll"), nullptr);
+    EXPECT_EQ(ControlFromHandle(window), &memo);
+    EXPECT_EQ(memo.Text(), "Loading error");
+    EXPECT_EQ(WindowBounds(memo), (TBounds{5, 6, 200, 80}));
+    EXPECT_FALSE(memo.ReadOnly());
+    EXPECT_FALSE(memo.Enabled());
+    EXPECT_FALSE(GetWindowLongW(window, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(GetWindow(static_cast<HWND>(before.Handle()), GW_HWNDNEXT), window);
+    EXPECT_EQ(GetWindow(window, GW_HWNDNEXT), static_cast<HWND>(after.Handle()));
+    Form.SetClientWidth(Form.ClientWidth() + 30);
+    EXPECT_EQ(WindowBounds(memo).Width, 230);
 }
 
 TEST_F(GuiControls, PaintBoxBlendsAPremultipliedImage) {

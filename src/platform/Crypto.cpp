@@ -9,7 +9,17 @@ TMD5Digest MD5Digest(const std::string& text) { return MD5Digest(text.data(), te
 std::vector<TAESEngine> AvailableAESEngines() {
     std::vector<TAESEngine> engines{TAESEngine::Library};
     if (AesNiAvailable()) engines.push_back(TAESEngine::Processor);
+    if (AesWideAvailable()) engines.push_back(TAESEngine::WideProcessor);
     return engines;
+}
+
+std::string AESEngineName(TAESEngine engine) {
+    switch (engine) {
+    case TAESEngine::Library: return "Library";
+    case TAESEngine::Processor: return "Processor";
+    case TAESEngine::WideProcessor: return "WideProcessor";
+    }
+    return "unknown";
 }
 
 std::string BytesToHex(const uint8_t* data, size_t size) {

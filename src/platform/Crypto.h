@@ -41,13 +41,16 @@ private:
 };
 
 // Who computes AES: the crypto library, or the processor's AES instructions
-// through our own bulk path.
-enum class TAESEngine { Library, Processor };
+// through our own bulk path, four blocks at a time or, with their vector
+// forms, eight.
+enum class TAESEngine { Library, Processor, WideProcessor };
 // The engines this machine can run, the library first.
 std::vector<TAESEngine> AvailableAESEngines();
-// The faster engine of this build where the machine has it: the processor
-// in the Windows build (the library there works block by block), the
-// library in the host build.
+// "Library", "Processor", "WideProcessor".
+std::string AESEngineName(TAESEngine engine);
+// The faster engine of this build where the machine has it (measured): the
+// wide path; else the processor in the Windows build (the library there works
+// block by block) and the library in the host build.
 TAESEngine DefaultAESEngine();
 
 // AES-128 in ECB mode with a key expanded once; each call works on any

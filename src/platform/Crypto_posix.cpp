@@ -66,8 +66,10 @@ TSHA256Digest TSHA256::Final() {
     return digest;
 }
 
-// OpenSSL's ECB already works on many blocks at once with the processor's help.
-TAESEngine DefaultAESEngine() { return TAESEngine::Library; }
+// OpenSSL's ECB already works on many blocks at once with the processor's
+// help, but not with the vector forms of its instructions, which the wide
+// path uses at about twice its speed.
+TAESEngine DefaultAESEngine() { return AesWideAvailable() ? TAESEngine::WideProcessor : TAESEngine::Library; }
 
 struct TAES128::TState {
     EVP_CIPHER_CTX* Encrypt = nullptr;
@@ -81,8 +83,8 @@ struct TAES128::TState {
 };
 
 TAES128::TAES128(const TAESKey& key, TAESEngine engine) : FState(std::make_unique<TState>()) {
-    if (engine == TAESEngine::Processor) {
-        FState->Processor = AesNiExpandKey(key.data());
+    if (engine != TAESEngine::Library) {
+        FState->Processor = AesNiExpandKey(key.data(), engine == TAESEngine::WideProcessor);
         return;
     }
     FState->Encrypt = EVP_CIPHER_CTX_new();

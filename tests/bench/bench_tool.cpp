@@ -14,6 +14,7 @@
 #include "BenchSystem.h"
 #include "packages/Unit_VorlumePackageFile.h"
 #include "foundation/Unit_UniCode.h"
+#include "platform/Text.h"
 
 #include <chrono>
 #include <cstdio>
@@ -101,7 +102,7 @@ double CacheThroughput(TAESEngine engine) {
 
 int Aes(const std::vector<std::string>&) {
     for (TAESEngine engine : AvailableAESEngines())
-        std::printf("%s %.1f\n", engine == TAESEngine::Library ? "library" : "processor", CacheThroughput(engine));
+        std::printf("%s %.1f\n", LowerCase(AESEngineName(engine)).c_str(), CacheThroughput(engine));
     std::printf("default %.1f\n", CacheThroughput(DefaultAESEngine()));
     return 0;
 }

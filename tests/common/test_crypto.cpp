@@ -85,12 +85,13 @@ TEST_P(AESEngines, WorkOnManyBlocksInOneCallAndInPlace) {
 }
 
 TEST_P(AESEngines, AgreeWithTheLibraryOnEveryBlockCount) {
-    // 1 to 11 blocks from an unaligned buffer: the bulk steps and the rest.
-    std::vector<uint8_t> buffer(16 * 11 + 1);
+    // 1 to 19 blocks from an unaligned buffer: the bulk steps of four and of
+    // eight blocks and the rest.
+    std::vector<uint8_t> buffer(16 * 19 + 1);
     for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<uint8_t>(i * 7 + 3);
     const TAESKey key = Key("00112233445566778899aabbccddeeff");
     TAES128 library(key, TAESEngine::Library), engine(key, GetParam());
-    for (size_t blocks = 1; blocks <= 11; ++blocks) {
+    for (size_t blocks = 1; blocks <= 19; ++blocks) {
         const uint8_t* plain = buffer.data() + 1;
         std::vector<uint8_t> expected(blocks * 16), actual(blocks * 16 + 1);
         library.Encipher(plain, expected.data(), blocks);
@@ -102,9 +103,7 @@ TEST_P(AESEngines, AgreeWithTheLibraryOnEveryBlockCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Crypto, AESEngines, ::testing::ValuesIn(AvailableAESEngines()),
-                         [](const auto& info) {
-                             return std::string(info.param == TAESEngine::Library ? "Library" : "Processor");
-                         });
+                         [](const auto& info) { return AESEngineName(info.param); });
 
 TEST(Crypto, ModPowOfLittleEndianNumbers) {
     struct Case { const char* base; const char* exponent; const char* modulus; const char* result; };

@@ -80,9 +80,13 @@ bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length
     const auto bytes = static_cast<int32_t>(blocks * 16);
     target.Clear();
     target.SetSize(bytes);
-    stream.SetPosition(offset);
-    if (stream.Read(target.Memory(), bytes) != bytes) FormatError();
-    aes.Decipher(target.Memory(), target.Memory(), static_cast<size_t>(blocks));
+    if (const uint8_t* memory = ContainerMemory(stream)) {
+        aes.Decipher(memory + offset, target.Memory(), static_cast<size_t>(blocks));
+    } else {
+        stream.SetPosition(offset);
+        if (stream.Read(target.Memory(), bytes) != bytes) FormatError();
+        aes.Decipher(target.Memory(), target.Memory(), static_cast<size_t>(blocks));
+    }
     const uint8_t rest = target.Memory()[bytes - 1];
     if (rest > 15) return false;
     // The writer fills the last block after its data with zero bytes; anything
@@ -94,12 +98,20 @@ bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length
     return true;
 }
 
+const uint8_t* ContainerMemory(TStream& container) {
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&container)) return memory->Memory();
+    if (auto* resource = dynamic_cast<TResourceStream*>(&container)) return resource->Memory();
+    return nullptr;
+}
+
 TDecipherStream::TDecipherStream(TStream& container, std::shared_ptr<TAES128> aes, int64_t offset,
                                  int64_t length)
-    : FContainer(container), FAES(std::move(aes)), FOffset(offset), FBlocks(length / 16) {
+    : TDecipherStream(container, ContainerMemory(container), std::move(aes), offset, length) {}
+
+TDecipherStream::TDecipherStream(TStream& container, const uint8_t* memory, std::shared_ptr<TAES128> aes,
+                                 int64_t offset, int64_t length)
+    : FContainer(container), FMemory(memory), FAES(std::move(aes)), FOffset(offset), FBlocks(length / 16) {
     if (FBlocks < 1 || offset < 0 || offset + FBlocks * 16 > container.GetSize()) FormatError();
-    if (auto* memory = dynamic_cast<TMemoryStream*>(&container)) FMemory = memory->Memory();
-    else if (auto* resource = dynamic_cast<TResourceStream*>(&container)) FMemory = resource->Memory();
     // The last block: its length byte, and the writer's zero bytes after its data.
     uint8_t last[16];
     DecipherBlocks(FBlocks - 1, 1, last);
@@ -169,20 +181,21 @@ TStream& TDataKey::AsStream() { throw Exception("There is no stream value!"); }
 TDataKey& TDataKey::AddKey(std::unique_ptr<TDataKey> key) {
     TDataKey& added = *key;
     Keys.push_back(std::move(key));
-    Index.Add(NormaliseKeyName(added.Name), &added);
+    if (!Index) Index = std::make_unique<TStringObjMapRBTree>();
+    Index->Add(NormaliseKeyName(added.Name), &added);
     return added;
 }
 
 TDataKey& TDataKey::GetKey(const std::string& name) {
     TObject* found = nullptr;
-    if (!Index.TryGetValue(NormaliseKeyName(name), found) || !found)
+    if (!Index || !Index->TryGetValue(NormaliseKeyName(name), found) || !found)
         throw Exception("key does not exist: " + name);
     return static_cast<TDataKey&>(*found);
 }
 
 bool TDataKey::HasKey(const std::string& name) {
     TObject* found = nullptr;
-    return Index.TryGetValue(NormaliseKeyName(name), found) && found;
+    return Index && Index->TryGetValue(NormaliseKeyName(name), found) && found;
 }
 
 void TDataKey::GetString(const std::string& name, std::string& value) {
@@ -235,7 +248,10 @@ public:
         if (FNext >= FCount || depth > kMaxDepth) throw Exception("Invalid file format");
         const uint8_t* entry = FSection.Memory() + int64_t(FNext++) * kKeyEntrySize;
         auto key = MakeKey(entry);
-        for (uint32_t child = GetU32(entry + 36); child > 0; --child) key->AddKey(ReadKey(depth + 1));
+        const uint32_t children = GetU32(entry + 36);
+        // The list is sized once; a damaged count cannot ask for more entries than the directory has.
+        key->Keys.reserve(std::min(children, FCount - FNext));
+        for (uint32_t child = children; child > 0; --child) key->AddKey(ReadKey(depth + 1));
         return key;
     }
 
@@ -321,7 +337,9 @@ struct TPiece {
 
 // Refuses a directory whose entries overlap each other or the container's other pieces.
 void CheckDisjoint(std::vector<TPiece> pieces) {
-    std::sort(pieces.begin(), pieces.end(), [](const TPiece& a, const TPiece& b) { return a.Offset < b.Offset; });
+    const auto before = [](const TPiece& a, const TPiece& b) { return a.Offset < b.Offset; };
+    // A writer lays the pieces out in order: then there is nothing to sort.
+    if (!std::is_sorted(pieces.begin(), pieces.end(), before)) std::sort(pieces.begin(), pieces.end(), before);
     for (size_t i = 1; i < pieces.size(); ++i)
         if (pieces[i - 1].Offset + pieces[i - 1].Length > pieces[i].Offset)
             throw ELoadPWError("overlapping file data");
@@ -342,10 +360,11 @@ std::unique_ptr<TBinaryFileList> ReadBinaryFileList(TStream& stream, const TAESK
         throw ELoadPWError("checksum error");
 
     const int64_t streamSize = stream.GetSize();
+    // In the writer's order (header, keys, files, directory, extra), so that
+    // a container as written needs no sorting.
     std::vector<TPiece> pieces = {{0, TDataFileHeader::kSize},
-                                  {TDataFileHeader::kSize, int64_t(header.KeySectionEnd) - TDataFileHeader::kSize},
-                                  {header.FileDirOffset, header.FileDirLength},
-                                  {header.ExtraOffset, header.ExtraLength}};
+                                  {TDataFileHeader::kSize, int64_t(header.KeySectionEnd) - TDataFileHeader::kSize}};
+    pieces.reserve(size_t(header.FileCount) + 4);
     for (uint32_t i = 0; i < header.FileCount; ++i) {
         const uint8_t* entry = directory.Memory() + int64_t(i) * kFileEntrySize;
         const TPiece piece{GetU32(entry + 256), GetU32(entry + 268)};
@@ -353,14 +372,25 @@ std::unique_ptr<TBinaryFileList> ReadBinaryFileList(TStream& stream, const TAESK
             throw ELoadPWError("file data outside the container");
         pieces.push_back(piece);
     }
+    pieces.push_back({header.FileDirOffset, header.FileDirLength});
+    pieces.push_back({header.ExtraOffset, header.ExtraLength});
     std::erase_if(pieces, [](const TPiece& p) { return p.Length <= 0; });
     CheckDisjoint(std::move(pieces));
 
     // One key schedule for every file; each file is deciphered when it is read.
     auto shared = std::make_shared<TAES128>(key);
+    const uint8_t* memory = ContainerMemory(stream);
+    auto entryAt = [&](uint32_t i) { return directory.Memory() + int64_t(i) * kFileEntrySize; };
+    // Each file's last block is read here, far apart in the container: it is
+    // fetched a few files ahead so that the reads do not wait one by one.
+    constexpr uint32_t kAhead = 8;
     for (uint32_t i = 0; i < header.FileCount; ++i) {
-        const uint8_t* entry = directory.Memory() + int64_t(i) * kFileEntrySize;
-        auto data = std::make_unique<TDecipherStream>(stream, shared, GetU32(entry + 256), GetU32(entry + 268));
+        for (uint32_t next = i == 0 ? 0 : i + kAhead; memory && next <= i + kAhead && next < header.FileCount; ++next) {
+            const uint8_t* ahead = entryAt(next);
+            __builtin_prefetch(memory + GetU32(ahead + 256) + (GetU32(ahead + 268) / 16 - 1) * 16);
+        }
+        const uint8_t* entry = entryAt(i);
+        auto data = std::make_unique<TDecipherStream>(stream, memory, shared, GetU32(entry + 256), GetU32(entry + 268));
         if (!data->Valid()) throw ELoadPWError("encryption error");
         list->Add(std::make_unique<TBinaryFileKey>(FieldName(entry, kFileNameSize), std::move(data),
                                                    static_cast<int32_t>(GetU32(entry + 260))));

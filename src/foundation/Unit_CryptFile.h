@@ -61,6 +61,10 @@ public:
     // Valid() is false when its length byte is above 15 or the bytes after
     // its data are not the writer's zero padding.
     TDecipherStream(TStream& container, std::shared_ptr<TAES128> aes, int64_t offset, int64_t length);
+    // The same over a container whose bytes are known to be at memory (null
+    // when they are not held in memory), for a caller that opens many pieces.
+    TDecipherStream(TStream& container, const uint8_t* memory, std::shared_ptr<TAES128> aes, int64_t offset,
+                    int64_t length);
 
     bool Valid() const { return FValid; }
     int32_t Read(void* buffer, int32_t count) override;
@@ -80,6 +84,9 @@ private:
     int64_t FPosition = 0;
     bool FValid = false;
 };
+
+// The bytes of a container held in memory (a memory or resource stream), else null.
+const uint8_t* ContainerMemory(TStream& container);
 
 // Key names are compared upper-cased (user's code page) and trimmed of codes
 // up to 32 at both ends.
@@ -107,7 +114,9 @@ public:
 
     std::string Name;
     std::vector<std::unique_ptr<TDataKey>> Keys;
-    TStringObjMapRBTree Index;
+    // The children by normalised name, made with the first child: most keys
+    // of a file are leaves and cost no index.
+    std::unique_ptr<TStringObjMapRBTree> Index;
 };
 
 class TStringDataKey : public TDataKey {

@@ -10,6 +10,7 @@
 
 #include "platform/Object.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -76,8 +77,9 @@ public:
                 Current = block->Memory;
                 RemainingInBlock = block->NodeCount;
             } else {
+                // A small heap keeps a short block list: it doubles up to BlockGrowth entries.
                 if (BlockCount == static_cast<int32_t>(Blocks.size()))
-                    Blocks.resize(Blocks.size() + BlockGrowth);
+                    Blocks.resize(Blocks.size() + std::clamp<size_t>(Blocks.size(), 1, BlockGrowth));
                 TBlock& block = Blocks[BlockCount];
                 block.NodeCount = NextBlockNodes();
                 block.Memory = std::allocator<TNode>().allocate(block.NodeCount);
@@ -138,8 +140,7 @@ public:
         Sentinel.Colour = Black;
         Root = &Sentinel;
         SharedHeap = heap != nullptr;
-        if (!SharedHeap) OwnHeap = std::make_unique<THeap>();
-        Heap = SharedHeap ? heap : OwnHeap.get();
+        Heap = heap;  // an own heap is made with the first node
     }
     TRBTree(const TRBTree&) = delete;
     TRBTree& operator=(const TRBTree&) = delete;
@@ -246,7 +247,7 @@ public:
         } else {
             if constexpr (!std::is_trivially_destructible_v<TItem>)
                 for (TNode* node = First(); node; Next(node)) std::destroy_at(&node->Item);
-            Heap->Reset();
+            if (Heap) Heap->Reset();
         }
         Root = &Sentinel;
         FCount = 0;
@@ -272,7 +273,7 @@ public:
     int32_t Count() const { return FCount; }
     TNode* RootNode() { return Root; }
     TNode* SentinelNode() { return &Sentinel; }
-    TNodeHeap* NodeHeap() { return Heap; }
+    TNodeHeap* NodeHeap() { return &UsedHeap(); }
 
 protected:
     static constexpr uint8_t Red = 1, Black = 0;
@@ -286,6 +287,16 @@ protected:
 
 private:
     std::unique_ptr<TNodeHeap> OwnHeap;
+
+    // The shared heap, or the own one, made when first needed: a tree that
+    // stays empty costs no heap.
+    TNodeHeap& UsedHeap() {
+        if (!Heap) {
+            OwnHeap = std::make_unique<THeap>();
+            Heap = OwnHeap.get();
+        }
+        return *Heap;
+    }
 
     TNode* Leftmost(TNode* node) const {
         while (node->Left != &Sentinel) node = node->Left;
@@ -309,7 +320,7 @@ private:
 
     // A red node holding a copy of item, linked to nothing yet.
     TNode* NewNode(const TItem& item) {
-        TNode* node = std::construct_at(Heap->Allocate());
+        TNode* node = std::construct_at(UsedHeap().Allocate());
         node->Left = node->Right = &Sentinel;
         node->Colour = Red;
         try {

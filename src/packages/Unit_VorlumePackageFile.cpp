@@ -74,6 +74,13 @@ TVorlumePackageFile::TVorlumePackageFile(TStream& source, const TContainerKeys& 
     if (root.HasKey("autoruncommand")) root.GetString("autoruncommand", AutoRunCommand);
     CheckFileList();
     CheckEntries();
+    // Unpacking needs only the entries: the key tree is released before the
+    // paths are compared, so the two never take memory together.
+    DataFile.reset();
+    std::vector<std::string> paths;
+    paths.reserve(Entries.size());
+    for (const TPackageEntry& entry : Entries) paths.push_back(entry.RelativePath);
+    CheckPackagePathsDistinct(paths);
 }
 
 // The embedded files are exactly those the signed tree names, in both directions.
@@ -111,7 +118,7 @@ void TVorlumePackageFile::CheckEntries() {
         digests[static_cast<size_t>(index)] =
             FileSHA256(*FileList->GetItem(index).Stream, pieces[static_cast<size_t>(worker)]);
     });
-    std::vector<std::string> paths;
+    Entries.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         TDataKey& fileKey = DataFile->Root().GetKey("file" + std::to_string(i));
         TPackageEntry entry;
@@ -125,10 +132,8 @@ void TVorlumePackageFile::CheckEntries() {
         CheckFileDigest(fileKey, digests[static_cast<size_t>(i)], true, entry.RelativePath);
         if (!RecordedFileSize(fileKey, entry.Size, entry.RelativePath))
             throw Exception("invalid file size: " + PrintableText(entry.RelativePath) + " (none recorded)");
-        paths.push_back(entry.RelativePath);
         Entries.push_back(std::move(entry));
     }
-    CheckPackagePathsDistinct(paths);
 }
 
 int32_t TVorlumePackageFile::Threads(int32_t count) const {

@@ -35,7 +35,9 @@ public:
     // checksum: " + path); a file without a valid recorded size ("invalid file
     // size: " + path); a place that leaves the target, names a device, would
     // be renamed by Windows or is another file's place too ("invalid file
-    // path: " + path + the cause). The caller keeps the stream alive.
+    // path: " + path + the cause). The caller keeps the stream alive. Once
+    // checked, the key tree is released (DataFile is null): Entries and
+    // AutoRunCommand hold what unpacking needs.
     TVorlumePackageFile(TStream& source, const TContainerKeys& keys);
     explicit TVorlumePackageFile(TStream& source) : TVorlumePackageFile(source, BuiltInContainerKeys()) {}
 

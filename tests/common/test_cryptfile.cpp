@@ -462,6 +462,20 @@ TEST(CryptFile, FileEntriesOutsideTheStreamOrOverlappingAreRefused) {
     }
     auto stream = Save(writer, std::string(256, 's'));
     EXPECT_EQ(ReadBinaryFileList(*stream, DataFileKey(kPass))->Count(), 2);
+
+    // Entries need not follow the order of their data.
+    EditFileDirectory(*stream, [&](std::vector<uint8_t>& d) {
+        uint32_t first, second;
+        std::memcpy(&first, offsetOf(d, 0), 4);
+        std::memcpy(&second, offsetOf(d, 1), 4);
+        put(offsetOf(d, 0), second);
+        put(offsetOf(d, 1), first);
+    });
+    auto swapped = ReadBinaryFileList(*stream, DataFileKey(kPass));
+    ASSERT_EQ(swapped->Count(), 2);
+    std::vector<uint8_t> bytes(40);
+    ASSERT_EQ(swapped->GetItem(0).Stream->Read(bytes.data(), 40), 40);
+    EXPECT_EQ(bytes, std::vector<uint8_t>(40, 2));
 }
 
 // The check sees the checksum and the extra block before any key is built: a

@@ -4,7 +4,11 @@
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 
+#ifdef VORLUME_WITH_LIBDEFLATE
+#include <libdeflate.h>
+#else
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -60,15 +64,42 @@ std::string SignatureExtraBlock(const std::string& signatureText) {
     return extra;
 }
 
+#ifdef VORLUME_WITH_LIBDEFLATE
+namespace {
+struct TCompressorFree {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+// libdeflate's strongest level: on an installed tree about 4 % smaller than
+// zlib's level 6, at about twice its time, still in parallel per file.
+constexpr int kCompressionLevel = 12;
+}  // namespace
+#endif
+
+namespace {
+// Each thread's compressor holds up to 9 MB at that level: the threads are
+// capped so that making a package takes no more memory on a machine with many cores.
+constexpr size_t kMaxCompressingThreads = 8;
+}  // namespace
+
 std::vector<uint8_t> ZlibCompress(const uint8_t* data, size_t size) {
-    // Level 6 is a fraction of level 9's time for half a percent in size.
     // Each thread compresses into its own scratch buffer and keeps only the
     // exact result, so no file holds the worst-case size.
     thread_local std::vector<uint8_t> scratch;
+#ifdef VORLUME_WITH_LIBDEFLATE
+    thread_local std::unique_ptr<libdeflate_compressor, TCompressorFree> compressor(
+        libdeflate_alloc_compressor(kCompressionLevel));
+    if (!compressor) throw Exception("compression failed: no memory for the compressor");
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), size);
+    if (scratch.size() < bound) scratch.resize(bound);
+    const size_t length = libdeflate_zlib_compress(compressor.get(), data, size, scratch.data(), scratch.size());
+    if (length == 0) throw Exception("compression failed");
+#else
+    // Level 6 is a fraction of level 9's time for half a percent in size.
     uLongf length = compressBound(static_cast<uLong>(size));
     if (scratch.size() < length) scratch.resize(length);
     if (compress2(scratch.data(), &length, data, static_cast<uLong>(size), Z_DEFAULT_COMPRESSION) != Z_OK)
         throw Exception("compression failed");
+#endif
     return std::vector<uint8_t>(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
@@ -130,7 +161,7 @@ void TContainerBuilder::AddPackageFiles(const std::vector<TPackageSource>& sourc
         }
     };
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
-                                              std::max<size_t>(sources.size(), 1));
+                                              std::clamp<size_t>(sources.size(), 1, kMaxCompressingThreads));
     std::vector<std::thread> workers;
     for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
     work();

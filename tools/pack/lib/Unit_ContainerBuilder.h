@@ -33,7 +33,9 @@ std::string SignBlock(const std::vector<uint8_t>& block, const TSigningKey& key)
 // The extra block that carries a signature text: 256 bytes.
 std::string SignatureExtraBlock(const std::string& signatureText);
 
-// A zlib stream (RFC 1950) at the default level, holding no spare capacity.
+// A zlib stream (RFC 1950), holding no spare capacity: libdeflate at its
+// strongest level in the host build, zlib at its default level in the
+// Windows build (which has no libdeflate). zlib inflates both.
 std::vector<uint8_t> ZlibCompress(const uint8_t* data, size_t size);
 
 // A file of a package, read only when it is compressed.

@@ -170,12 +170,12 @@ public:
 
     void Write(int32_t index, int32_t worker, const std::function<bool()>& stopping) {
         const TPackageEntry& entry = FPackage.Entries[static_cast<size_t>(index)];
-        const std::string dir = IncludeTrailingPathDelimiter(PlatformPath(FTarget + entry.Directory));
+        const std::string dir = Folder(entry);
         const std::string path = dir + PlatformPath(entry.FileName);
         PrepareDirectory(dir);
         if (FJournal) FJournal->BeforeWriteFile(path);
         TUniCodeFileStream file(path, fmCreate);
-        FCreated[static_cast<size_t>(index)] = path;
+        FCreated[static_cast<size_t>(index)] = true;
         TReportingTarget target(file, entry.RelativePath, stopping);
         // Each file has its own reader over the package's bytes in memory.
         TStream& data = *FPackage.FileList->GetItem(index).Stream;
@@ -191,13 +191,18 @@ public:
     void RemoveFrom(int32_t index, const TFileWorkers& workers) {
         if (FJournal) return;  // the journal's rollback undoes them all
         for (size_t i = static_cast<size_t>(index); i < FCreated.size(); ++i)
-            if (workers.Started(static_cast<int32_t>(i)) && !FCreated[i].empty()) DeleteFileByName(FCreated[i]);
+            if (workers.Started(static_cast<int32_t>(i)) && FCreated[i])
+                DeleteFileByName(Folder(FPackage.Entries[i]) + PlatformPath(FPackage.Entries[i].FileName));
     }
 
     // Large enough that most files reach the disk in one write; bounded per worker.
     static constexpr int32_t kWriteSize = 131072;
 
 private:
+    std::string Folder(const TPackageEntry& entry) const {
+        return IncludeTrailingPathDelimiter(PlatformPath(FTarget + entry.Directory));
+    }
+
     void PrepareDirectory(const std::string& dir) {
         std::lock_guard<std::mutex> lock(FFolderMutex);
         if (FReady.count(dir)) return;
@@ -210,7 +215,7 @@ private:
     const std::string FTarget;
     TUndoJournal* FJournal;
     std::vector<std::unique_ptr<TInflater>> FInflaters;
-    std::vector<std::string> FCreated;  // per file, once it is open for writing
+    std::vector<uint8_t> FCreated;  // per file: open for writing (each worker sets its own files')
     std::mutex FFolderMutex;
     std::unordered_set<std::string> FReady;  // folders made or found
 };

@@ -51,8 +51,9 @@ TUpdateServerProcess::TUpdateServerProcess(const std::string& dataDir,
                                            const std::vector<std::string>& arguments) {
     wchar_t temp[MAX_PATH], portFile[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
+    // The empty file stays until the port is read, so that no test started
+    // beside this one is given the same name; the server replaces it.
     GetTempFileNameW(temp, L"vus", 0, portFile);
-    DeleteFileW(portFile);
     std::string portFileUtf8(MAX_PATH * 3, '\0');
     portFileUtf8.resize(WideCharToMultiByte(CP_UTF8, 0, portFile, -1, portFileUtf8.data(),
                                             int(portFileUtf8.size()), nullptr, nullptr) - 1);

@@ -40,6 +40,23 @@ private:
     std::unique_ptr<TState> FState;
 };
 
+// MD5 over bytes that arrive in pieces.
+class TMD5 {
+public:
+    TMD5();
+    ~TMD5();
+    TMD5(const TMD5&) = delete;
+    TMD5& operator=(const TMD5&) = delete;
+
+    void Update(const void* data, size_t size);
+    // The digest of everything given; the object is then used up.
+    TMD5Digest Final();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;
+};
+
 // Who computes AES: the crypto library, or the processor's AES instructions
 // through our own bulk path, four blocks at a time or, with their vector
 // forms, eight.

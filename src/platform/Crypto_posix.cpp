@@ -42,29 +42,47 @@ TSHA256Digest SHA256Digest(const void* data, size_t size) {
     return Digest<TSHA256Digest>(EVP_sha256(), data, size);
 }
 
-struct TSHA256::TState {
-    EVP_MD_CTX* Context = EVP_MD_CTX_new();
-    ~TState() { EVP_MD_CTX_free(Context); }
+namespace {
+
+// One digest context, started for its algorithm.
+struct TEvpDigest {
+    explicit TEvpDigest(const EVP_MD* md) : Context(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+        if (!Context || EVP_DigestInit_ex(Context.get(), md, nullptr) != 1) throw Exception("digest failed");
+    }
+
+    void Update(const void* data, size_t size) {
+        if (size > 0 && EVP_DigestUpdate(Context.get(), data, size) != 1) throw Exception("digest failed");
+    }
+    template <typename TDigest>
+    TDigest Final() {
+        TDigest digest{};
+        unsigned int length = 0;
+        if (EVP_DigestFinal_ex(Context.get(), digest.data(), &length) != 1 || length != digest.size())
+            throw Exception("digest failed");
+        return digest;
+    }
+
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> Context;
 };
 
-TSHA256::TSHA256() : FState(std::make_unique<TState>()) {
-    if (!FState->Context || EVP_DigestInit_ex(FState->Context, EVP_sha256(), nullptr) != 1)
-        throw Exception("digest failed");
-}
+}  // namespace
 
+struct TSHA256::TState : TEvpDigest {
+    TState() : TEvpDigest(EVP_sha256()) {}
+};
+struct TMD5::TState : TEvpDigest {
+    TState() : TEvpDigest(EVP_md5()) {}
+};
+
+TMD5::TMD5() : FState(std::make_unique<TState>()) {}
+TMD5::~TMD5() = default;
+void TMD5::Update(const void* data, size_t size) { FState->Update(data, size); }
+TMD5Digest TMD5::Final() { return FState->Final<TMD5Digest>(); }
+
+TSHA256::TSHA256() : FState(std::make_unique<TState>()) {}
 TSHA256::~TSHA256() = default;
-
-void TSHA256::Update(const void* data, size_t size) {
-    if (size > 0 && EVP_DigestUpdate(FState->Context, data, size) != 1) throw Exception("digest failed");
-}
-
-TSHA256Digest TSHA256::Final() {
-    TSHA256Digest digest{};
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(FState->Context, digest.data(), &length) != 1 || length != digest.size())
-        throw Exception("digest failed");
-    return digest;
-}
+void TSHA256::Update(const void* data, size_t size) { FState->Update(data, size); }
+TSHA256Digest TSHA256::Final() { return FState->Final<TSHA256Digest>(); }
 
 // OpenSSL's ECB already works on many blocks at once with the processor's
 // help, but not with the vector forms of its instructions, which the wide

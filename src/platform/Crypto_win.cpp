@@ -53,31 +53,54 @@ TSHA256Digest SHA256Digest(const void* data, size_t size) {
     return digest;
 }
 
-struct TSHA256::TState {
-    gcry_md_hd_t Handle = nullptr;
-    ~TState() {
+namespace {
+
+// One digest handle, opened for its algorithm.
+struct TGcryDigest {
+    explicit TGcryDigest(int algorithm) : Algorithm(algorithm) {
+        EnsureInitialised();
+        Check(gcry_md_open(&Handle, algorithm, 0), "digest");
+    }
+    ~TGcryDigest() {
         if (Handle) gcry_md_close(Handle);
     }
+    TGcryDigest(const TGcryDigest&) = delete;
+    TGcryDigest& operator=(const TGcryDigest&) = delete;
+
+    void Update(const void* data, size_t size) {
+        if (size > 0) gcry_md_write(Handle, data, size);
+    }
+    template <typename TDigest>
+    TDigest Final() {
+        TDigest digest{};
+        const unsigned char* value = gcry_md_read(Handle, Algorithm);
+        if (!value) throw Exception("digest failed");
+        std::copy(value, value + digest.size(), digest.begin());
+        return digest;
+    }
+
+    int Algorithm;
+    gcry_md_hd_t Handle = nullptr;
 };
 
-TSHA256::TSHA256() : FState(std::make_unique<TState>()) {
-    EnsureInitialised();
-    Check(gcry_md_open(&FState->Handle, GCRY_MD_SHA256, 0), "digest");
-}
+}  // namespace
 
+struct TSHA256::TState : TGcryDigest {
+    TState() : TGcryDigest(GCRY_MD_SHA256) {}
+};
+struct TMD5::TState : TGcryDigest {
+    TState() : TGcryDigest(GCRY_MD_MD5) {}
+};
+
+TSHA256::TSHA256() : FState(std::make_unique<TState>()) {}
 TSHA256::~TSHA256() = default;
+void TSHA256::Update(const void* data, size_t size) { FState->Update(data, size); }
+TSHA256Digest TSHA256::Final() { return FState->Final<TSHA256Digest>(); }
 
-void TSHA256::Update(const void* data, size_t size) {
-    if (size > 0) gcry_md_write(FState->Handle, data, size);
-}
-
-TSHA256Digest TSHA256::Final() {
-    TSHA256Digest digest{};
-    const unsigned char* value = gcry_md_read(FState->Handle, GCRY_MD_SHA256);
-    if (!value) throw Exception("digest failed");
-    std::copy(value, value + digest.size(), digest.begin());
-    return digest;
-}
+TMD5::TMD5() : FState(std::make_unique<TState>()) {}
+TMD5::~TMD5() = default;
+void TMD5::Update(const void* data, size_t size) { FState->Update(data, size); }
+TMD5Digest TMD5::Final() { return FState->Final<TMD5Digest>(); }
 
 // libgcrypt's ECB goes block by block; the processor's path is several
 // times faster where it exists, the wide one twice that again (measured

@@ -25,7 +25,14 @@ TEST(Crypto, MD5MatchesTheRfc1321Suite) {
          "7890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
-    for (const auto& [text, digest] : cases) EXPECT_EQ(Hex(MD5Digest(std::string(text))), digest) << text;
+    for (const auto& [text, digest] : cases) {
+        EXPECT_EQ(Hex(MD5Digest(std::string(text))), digest) << text;
+        // The same in pieces of 1, 2, 3 ... bytes.
+        const size_t length = std::char_traits<char>::length(text);
+        TMD5 pieces;
+        for (size_t at = 0, n = 1; at < length; at += n, ++n) pieces.Update(text + at, std::min(n, length - at));
+        EXPECT_EQ(Hex(pieces.Final()), digest) << text << " in pieces";
+    }
 }
 
 TEST(Crypto, SHA256MatchesKnownAnswers) {

@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -111,12 +112,28 @@ TDecipherStream::TDecipherStream(TStream& container, std::shared_ptr<TAES128> ae
 TDecipherStream::TDecipherStream(TStream& container, const uint8_t* memory, std::shared_ptr<TAES128> aes,
                                  int64_t offset, int64_t length)
     : FContainer(container), FMemory(memory), FAES(std::move(aes)), FOffset(offset), FBlocks(length / 16) {
-    if (FBlocks < 1 || offset < 0 || offset + FBlocks * 16 > container.GetSize()) FormatError();
+    Open(nullptr);
+}
+
+TDecipherStream::TDecipherStream(TStream& container, const uint8_t* memory, std::shared_ptr<TAES128> aes,
+                                 int64_t offset, int64_t length, const uint8_t* plainLast)
+    : FContainer(container), FMemory(memory), FAES(std::move(aes)), FOffset(offset), FBlocks(length / 16) {
+    Open(plainLast);
+}
+
+TDecipherStream::TDecipherStream(TDecipherStream&& other) noexcept
+    : FContainer(other.FContainer), FMemory(other.FMemory), FAES(std::move(other.FAES)), FOffset(other.FOffset),
+      FBlocks(other.FBlocks), FSize(other.FSize), FPosition(other.FPosition), FValid(other.FValid) {
+    std::memcpy(FLast, other.FLast, 16);
+}
+
+void TDecipherStream::Open(const uint8_t* plainLast) {
+    if (FBlocks < 1 || FOffset < 0 || FOffset + FBlocks * 16 > FContainer.GetSize()) FormatError();
     // The last block: its length byte, and the writer's zero bytes after its data.
-    uint8_t last[16];
-    DecipherBlocks(FBlocks - 1, 1, last);
-    FValid = last[15] <= 15 && std::all_of(last + last[15], last + 15, [](uint8_t b) { return b == 0; });
-    FSize = (FBlocks - 1) * 16 + (FValid ? last[15] : 0);
+    if (plainLast) std::memcpy(FLast, plainLast, 16);
+    else DecipherBlocks(FBlocks - 1, 1, FLast);
+    FValid = FLast[15] <= 15 && std::all_of(FLast + FLast[15], FLast + 15, [](uint8_t b) { return b == 0; });
+    FSize = (FBlocks - 1) * 16 + (FValid ? FLast[15] : 0);
 }
 
 void TDecipherStream::DecipherBlocks(int64_t first, int64_t count, uint8_t* out) {
@@ -146,7 +163,8 @@ int32_t TDecipherStream::Read(void* buffer, int32_t count) {
             continue;
         }
         uint8_t plain[16];
-        DecipherBlocks(block, 1, plain);
+        if (block == FBlocks - 1) std::memcpy(plain, FLast, 16);
+        else DecipherBlocks(block, 1, plain);
         const int64_t inBlock = std::min<int64_t>(16, FSize - block * 16);
         const auto take = static_cast<int32_t>(std::min<int64_t>(inBlock - within, n - done));
         std::memcpy(out + done, plain + within, static_cast<size_t>(take));
@@ -329,6 +347,17 @@ TDataFile::TDataFile(TStream& stream, const std::string& passPhrase, std::string
 
 // ---- binary files
 
+void TBinaryFileList::Reserve(size_t count) {
+    if (!FStreams.empty()) throw Exception("the file list's room is reserved once, before its first file");
+    FItems.reserve(FItems.size() + count);
+    FStreams.reserve(count);
+}
+
+void TBinaryFileList::AddDeciphered(std::string name, TDecipherStream stream, int32_t size) {
+    if (FStreams.size() == FStreams.capacity()) throw Exception("the file list has no room reserved");
+    FItems.emplace_back(std::move(name), FStreams.emplace_back(std::move(stream)), size);
+}
+
 namespace {
 
 struct TPiece {
@@ -345,29 +374,54 @@ void CheckDisjoint(std::vector<TPiece> pieces) {
             throw ELoadPWError("overlapping file data");
 }
 
+// What the list needs of one directory entry.
+struct TFileEntry {
+    std::string Name;
+    uint32_t Offset, Length, Size;
+};
+
+// Deciphers the file directory in cache-sized pieces into one reused buffer,
+// hashing each piece as it comes and keeping only what the list needs of
+// each entry. Raises as deciphering the directory whole would.
+std::vector<TFileEntry> ReadFileDirectory(TStream& stream, const TDataFileHeader& header,
+                                         const std::shared_ptr<TAES128>& aes) {
+    if (header.FileDirLength / 16 * 16 > INT32_MAX) FormatError();
+    TDecipherStream directory(stream, aes, header.FileDirOffset, header.FileDirLength);
+    if (!directory.Valid() || directory.GetSize() != int64_t(header.FileCount) * kFileEntrySize)
+        throw ELoadPWError("encryption error");
+    std::vector<TFileEntry> entries;
+    entries.reserve(header.FileCount);
+    TMD5 digest;
+    constexpr int32_t kPiece = 64 * kFileEntrySize;  // 17 KB, whole entries
+    const auto piece = std::make_unique_for_overwrite<uint8_t[]>(kPiece);
+    for (int32_t n; (n = directory.Read(piece.get(), kPiece)) > 0;) {
+        digest.Update(piece.get(), static_cast<size_t>(n));
+        for (const uint8_t* entry = piece.get(); entry < piece.get() + n; entry += kFileEntrySize)
+            entries.push_back({FieldName(entry, kFileNameSize), GetU32(entry + 256), GetU32(entry + 268),
+                               GetU32(entry + 260)});
+    }
+    if (digest.Final() != header.FileDirDigest) throw ELoadPWError("checksum error");
+    return entries;
+}
+
 }  // namespace
 
 std::unique_ptr<TBinaryFileList> ReadBinaryFileList(TStream& stream, const TAESKey& key) {
     auto list = std::make_unique<TBinaryFileList>();
     TDataFileHeader header;
     header.Read(stream);
-    TAES128 aes(key);
-    TMemoryStream directory;
-    if (!DecipherPiece(aes, stream, header.FileDirOffset, header.FileDirLength, directory) ||
-        directory.GetSize() != int64_t(header.FileCount) * kFileEntrySize)
-        throw ELoadPWError("encryption error");
-    if (MD5Digest(directory.Memory(), static_cast<size_t>(directory.GetSize())) != header.FileDirDigest)
-        throw ELoadPWError("checksum error");
+    // One key schedule for the directory and every file; each file is deciphered when it is read.
+    auto shared = std::make_shared<TAES128>(key);
+    std::vector<TFileEntry> entries = ReadFileDirectory(stream, header, shared);
 
     const int64_t streamSize = stream.GetSize();
     // In the writer's order (header, keys, files, directory, extra), so that
     // a container as written needs no sorting.
     std::vector<TPiece> pieces = {{0, TDataFileHeader::kSize},
                                   {TDataFileHeader::kSize, int64_t(header.KeySectionEnd) - TDataFileHeader::kSize}};
-    pieces.reserve(size_t(header.FileCount) + 4);
-    for (uint32_t i = 0; i < header.FileCount; ++i) {
-        const uint8_t* entry = directory.Memory() + int64_t(i) * kFileEntrySize;
-        const TPiece piece{GetU32(entry + 256), GetU32(entry + 268)};
+    pieces.reserve(entries.size() + 4);
+    for (const TFileEntry& entry : entries) {
+        const TPiece piece{entry.Offset, entry.Length};
         if (piece.Length < 16 || piece.Offset + piece.Length > streamSize)
             throw ELoadPWError("file data outside the container");
         pieces.push_back(piece);
@@ -377,23 +431,27 @@ std::unique_ptr<TBinaryFileList> ReadBinaryFileList(TStream& stream, const TAESK
     std::erase_if(pieces, [](const TPiece& p) { return p.Length <= 0; });
     CheckDisjoint(std::move(pieces));
 
-    // One key schedule for every file; each file is deciphered when it is read.
-    auto shared = std::make_shared<TAES128>(key);
     const uint8_t* memory = ContainerMemory(stream);
-    auto entryAt = [&](uint32_t i) { return directory.Memory() + int64_t(i) * kFileEntrySize; };
-    // Each file's last block is read here, far apart in the container: it is
-    // fetched a few files ahead so that the reads do not wait one by one.
-    constexpr uint32_t kAhead = 8;
-    for (uint32_t i = 0; i < header.FileCount; ++i) {
-        for (uint32_t next = i == 0 ? 0 : i + kAhead; memory && next <= i + kAhead && next < header.FileCount; ++next) {
-            const uint8_t* ahead = entryAt(next);
-            __builtin_prefetch(memory + GetU32(ahead + 256) + (GetU32(ahead + 268) / 16 - 1) * 16);
+    list->Reserve(entries.size());
+    // The files' last blocks lie far apart in the container: they are
+    // gathered a batch at a time and deciphered in one call.
+    constexpr size_t kBatch = 256;
+    uint8_t last[kBatch * 16];
+    for (size_t first = 0; first < entries.size(); first += kBatch) {
+        const size_t count = std::min(kBatch, entries.size() - first);
+        if (memory) {
+            for (size_t k = 0; k < count; ++k) {
+                const TFileEntry& entry = entries[first + k];
+                std::memcpy(last + 16 * k, memory + entry.Offset + (entry.Length / 16 - 1) * 16, 16);
+            }
+            shared->Decipher(last, last, count);
         }
-        const uint8_t* entry = entryAt(i);
-        auto data = std::make_unique<TDecipherStream>(stream, memory, shared, GetU32(entry + 256), GetU32(entry + 268));
-        if (!data->Valid()) throw ELoadPWError("encryption error");
-        list->Add(std::make_unique<TBinaryFileKey>(FieldName(entry, kFileNameSize), std::move(data),
-                                                   static_cast<int32_t>(GetU32(entry + 260))));
+        for (size_t k = 0; k < count; ++k) {
+            TFileEntry& entry = entries[first + k];
+            TDecipherStream data(stream, memory, shared, entry.Offset, entry.Length, memory ? last + 16 * k : nullptr);
+            if (!data.Valid()) throw ELoadPWError("encryption error");
+            list->AddDeciphered(std::move(entry.Name), std::move(data), static_cast<int32_t>(entry.Size));
+        }
     }
     return list;
 }

@@ -65,6 +65,12 @@ public:
     // when they are not held in memory), for a caller that opens many pieces.
     TDecipherStream(TStream& container, const uint8_t* memory, std::shared_ptr<TAES128> aes, int64_t offset,
                     int64_t length);
+    // The same with the piece's last block already deciphered (plain), for a
+    // caller that deciphers the last blocks of many pieces in one call.
+    TDecipherStream(TStream& container, const uint8_t* memory, std::shared_ptr<TAES128> aes, int64_t offset,
+                    int64_t length, const uint8_t* plainLast);
+    // Movable, so that a list can hold many side by side.
+    TDecipherStream(TDecipherStream&& other) noexcept;
 
     bool Valid() const { return FValid; }
     int32_t Read(void* buffer, int32_t count) override;
@@ -73,6 +79,8 @@ public:
     int64_t GetSize() override { return FSize; }
 
 private:
+    // Checks the piece's place and takes its length from its plain last block.
+    void Open(const uint8_t* plainLast);
     // Deciphers count whole blocks from block index first into out.
     void DecipherBlocks(int64_t first, int64_t count, uint8_t* out);
 
@@ -83,6 +91,7 @@ private:
     int64_t FSize = 0;
     int64_t FPosition = 0;
     bool FValid = false;
+    uint8_t FLast[16];  // the plain last block, deciphered once when the stream is made
 };
 
 // The bytes of a container held in memory (a memory or resource stream), else null.
@@ -207,11 +216,16 @@ private:
 class TBinaryFileList : public TObject {
 public:
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-    TBinaryFileKey& GetItem(int32_t index) { return *FItems.at(static_cast<size_t>(index)); }
-    void Add(std::unique_ptr<TBinaryFileKey> item) { FItems.push_back(std::move(item)); }
+    TBinaryFileKey& GetItem(int32_t index) { return FItems.at(static_cast<size_t>(index)); }
+    // Room for count files whose deciphering streams the list holds itself,
+    // side by side, with no allocation per file.
+    void Reserve(size_t count);
+    // Adds a file over a stream the list keeps; at most as many as reserved.
+    void AddDeciphered(std::string name, TDecipherStream stream, int32_t size);
 
 private:
-    std::vector<std::unique_ptr<TBinaryFileKey>> FItems;
+    std::vector<TBinaryFileKey> FItems;
+    std::vector<TDecipherStream> FStreams;  // never grows past its reserve: the keys point into it
 };
 
 // Reads every binary file of a container (the stream at position 0) with the

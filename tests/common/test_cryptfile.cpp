@@ -320,7 +320,9 @@ TEST(CryptFile, BinaryFilesReadInDirectoryOrder) {
     TMemoryStream first;
     first.CopyFrom(*list->GetItem(0).Stream, 0);
     EXPECT_EQ(Text(first), "one");
-    EXPECT_TRUE(list->GetItem(0).OwnsStream());
+    // Each file reads through a stream of its own, not the container's.
+    EXPECT_NE(list->GetItem(0).Stream, list->GetItem(1).Stream);
+    EXPECT_NE(list->GetItem(0).Stream, stream.get());
     EXPECT_EQ(list->GetItem(1).Name, std::string(256, 'n'));
     EXPECT_EQ(list->GetItem(1).Stream->GetSize(), 32);
     EXPECT_EQ(list->GetItem(1).Size, 99);  // as recorded, not compared
@@ -360,6 +362,38 @@ TEST(CryptFile, FileStreamsDecipherWhatIsReadInAnyPieces) {
             EXPECT_EQ(std::string(tail, 19), plain.substr(length - 19));
         }
     }
+}
+
+// Enough files that the directory and the files' last blocks are read in
+// several batches: every file reads back, and damage to a file far into the
+// list is still found when the list is opened.
+TEST(CryptFile, ManyFilesReadBackAndALateDamagedFileIsFound) {
+    TDataFileWriter writer;
+    constexpr int kFiles = 700;
+    auto content = [](int i) {
+        return std::string(static_cast<size_t>(i % 37), static_cast<char>('a' + i % 26)) + std::to_string(i);
+    };
+    for (int i = 0; i < kFiles; ++i)
+        writer.Files.push_back({"file" + std::to_string(i), Bytes(content(i)), i});
+    auto stream = Save(writer);
+    const TAESKey key = DataFileKey(kPass);
+    auto list = ReadBinaryFileList(*stream, key);
+    ASSERT_EQ(list->Count(), kFiles);
+    for (int i : {0, 63, 64, 255, 256, 511, 512, kFiles - 1}) {
+        EXPECT_EQ(list->GetItem(i).Name, "file" + std::to_string(i));
+        EXPECT_EQ(list->GetItem(i).Size, i);
+        EXPECT_EQ(ReadInPieces(*list->GetItem(i).Stream, {5, 16}), content(i)) << i;
+    }
+    // File 600's last block gets a length byte above 15.
+    uint8_t block[16] = {};
+    block[15] = 99;
+    TAES128(key).Encipher(block, block, 1);
+    TAES128 aes(key);
+    TMemoryStream directory;
+    ASSERT_TRUE(DecipherPiece(aes, *stream, U32At(*stream, 40), U32At(*stream, 48), directory));
+    const size_t entry = 600 * kFileEntrySize;
+    std::memcpy(stream->Memory() + U32At(directory, entry + 256) + U32At(directory, entry + 268) - 16, block, 16);
+    EXPECT_RAISES(ReadBinaryFileList(*stream, key), ELoadPWError, "encryption error");
 }
 
 TEST(CryptFile, FileStreamsWorkOverAContainerNotHeldInMemory) {

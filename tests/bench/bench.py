@@ -139,6 +139,7 @@ class Bench:
             times = [(self.window_time(wizard, wizard_title, display), self.window_time(bare, bare_title, display))
                      for _ in range(runs)]
         finally:
+            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             xvfb.terminate()
             xvfb.wait()
         return median(w for w, _ in times), median(b for _, b in times)

@@ -9,6 +9,7 @@ libraries (few, large, partly compressible) and 40 % in headers and scripts
 (many, small, text), 27 files per MiB.
 """
 import argparse
+import concurrent.futures
 import os
 import re
 import shutil
@@ -17,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 PASS_PHRASE = "benchmark pass phrase"
 
@@ -78,6 +80,11 @@ class Bench:
         target = self.path(name)
         seconds, peak = self.timed([self.pack, "package", "--out", target, "--key", self.key, "--dir", directory])
         return target, seconds, peak
+
+    def compressed_bytes(self, package):
+        """Bytes of the package's compressed files, as vorlume-pack inspect lists them."""
+        out = self.run([self.pack, "inspect", package])
+        return sum(int(m.group(1)) for m in re.finditer(r" bytes, (\d+) compressed$", out, re.M))
 
     def extract(self, package):
         out = self.path("extracted")
@@ -148,6 +155,19 @@ class Bench:
         return "Z:" + path.replace("/", "\\")
 
 
+def zlib9_size(path):
+    with open(path, "rb") as f:
+        return len(zlib.compress(f.read(), 9))
+
+
+def zlib9_total(directory):
+    """Bytes of every file of a tree compressed on its own at zlib's level 9,
+    as packages were made before (one zlib stream per file)."""
+    paths = [os.path.join(d, n) for d, _, names in os.walk(directory) for n in names]
+    with concurrent.futures.ProcessPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+        return sum(pool.map(zlib9_size, paths, chunksize=64))
+
+
 def median(values):
     return statistics.median(values)
 
@@ -192,6 +212,10 @@ def measure(bench, args):
         tar_times.append(bench.timed(["tar", "czf", archive, "-C", directory, "."])[0])
     package_size, archive_size = os.path.getsize(package), os.path.getsize(archive)
     print(f"package {package_size / 2**20:.1f} MiB, tar czf {archive_size / 2**20:.1f} MiB", flush=True)
+    # The same package with its files at zlib's level 9: the rest of the
+    # package (key section, directory, padding) is the same for both.
+    compressed = bench.compressed_bytes(package)
+    level9 = package_size - compressed + zlib9_total(directory)
 
     # Unpacking against gzip -dc of the same tree.
     extract_times, gunzip_times, extract_peaks = [], [], []
@@ -263,6 +287,9 @@ def measure(bench, args):
          f"peak {median(pack_peaks) / 2**20:.1f} MiB", median(pack_peaks) / package_size, "<= 2")
     line("vorlume-pack package vs tar czf (time)", f"tar czf {median(tar_times):.2f} s, {archive_size / 2**20:.1f} MiB",
          f"package {median(pack_times):.2f} s, {package_size / 2**20:.1f} MiB", median(pack_times) / median(tar_times),
+         "<= 1.0")
+    line("package size vs its files at zlib level 9", f"level 9 {level9 / 2**20:.1f} MiB",
+         f"package {package_size / 2**20:.1f} MiB (files {compressed / 2**20:.1f})", package_size / level9,
          "<= 1.0")
 
     if bench.exe:

@@ -99,11 +99,7 @@ bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length
     return true;
 }
 
-const uint8_t* ContainerMemory(TStream& container) {
-    if (auto* memory = dynamic_cast<TMemoryStream*>(&container)) return memory->Memory();
-    if (auto* resource = dynamic_cast<TResourceStream*>(&container)) return resource->Memory();
-    return nullptr;
-}
+const uint8_t* ContainerMemory(TStream& container) { return container.SharedBytes(); }
 
 TDecipherStream::TDecipherStream(TStream& container, std::shared_ptr<TAES128> aes, int64_t offset,
                                  int64_t length)

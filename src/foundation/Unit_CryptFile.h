@@ -94,7 +94,7 @@ private:
     uint8_t FLast[16];  // the plain last block, deciphered once when the stream is made
 };
 
-// The bytes of a container held in memory (a memory or resource stream), else null.
+// The bytes of a container held in memory (its SharedBytes), else null.
 const uint8_t* ContainerMemory(TStream& container);
 
 // Key names are compared upper-cased (user's code page) and trimmed of codes

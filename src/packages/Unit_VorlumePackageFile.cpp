@@ -69,7 +69,7 @@ std::string Megabytes(uint64_t bytes, bool roundUp) {
 
 TVorlumePackageFile::TVorlumePackageFile(TStream& source, const TContainerKeys& keys)
     : TSignedContainer(source, keys),
-      FSourceInMemory(dynamic_cast<TMemoryStream*>(&source) || dynamic_cast<TResourceStream*>(&source)) {
+      FSharedSource(source.SharedReads()) {
     TDataKey& root = DataFile->Root();
     if (root.HasKey("autoruncommand")) root.GetString("autoruncommand", AutoRunCommand);
     CheckFileList();
@@ -136,9 +136,11 @@ void TVorlumePackageFile::CheckEntries() {
     }
 }
 
+int32_t TVorlumePackageFile::UnpackingThreads() const { return Threads(FileList->Count()); }
+
 int32_t TVorlumePackageFile::Threads(int32_t count) const {
-    // Readers share the package only where it is held in memory.
-    if (!FSourceInMemory) return 1;
+    // Readers share the package only where its stream lets them.
+    if (!FSharedSource) return 1;
     return Workers > 0 ? std::min(Workers, count) : TFileWorkers::DefaultThreads(count);
 }
 

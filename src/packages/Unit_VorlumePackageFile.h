@@ -66,9 +66,11 @@ public:
     std::string AutoRunCommand;
     std::vector<TPackageEntry> Entries;  // entry i describes embedded file i
     // Threads that write the files; 0 takes TFileWorkers::DefaultThreads (as
-    // the check of the files' digests does). A package read from a stream
-    // that is not in memory is read on one.
+    // the check of the files' digests does). A package whose stream does not
+    // let several threads read it (TStream::SharedReads) is read on one.
     int32_t Workers = 0;
+    // The threads ExtractTo writes with, as Workers and the stream decide.
+    int32_t UnpackingThreads() const;
 
 private:
     class TExtraction;
@@ -77,7 +79,7 @@ private:
     void CheckEntries();
     int32_t Threads(int32_t count) const;
 
-    bool FSourceInMemory;
+    bool FSharedSource;
 };
 
 // Reads and checks a package completely, as the constructor does, and frees it again.

@@ -36,6 +36,15 @@ public:
     // Copy count bytes from source's position; count 0 copies all of source
     // from its start. Returns the number of bytes copied.
     int64_t CopyFrom(TStream& source, int64_t count);
+
+    // All of the stream's bytes at one place in memory, which readers on
+    // several threads may read at their own offsets at once (Read and Seek
+    // move the one position and stay with one thread); null for a stream
+    // whose bytes are reached only through Read. The bytes stay put while
+    // nothing writes to the stream.
+    virtual const uint8_t* SharedBytes() const { return nullptr; }
+    // True when readers on several threads may share the stream this way.
+    bool SharedReads() const { return SharedBytes() != nullptr; }
 };
 
 class TMemoryStream : public TStream {
@@ -53,6 +62,7 @@ public:
     // Room for newSize bytes without another allocation; the size stays.
     void Reserve(int64_t newSize);
     int64_t Capacity() const { return static_cast<int64_t>(FData.capacity()); }
+    const uint8_t* SharedBytes() const override { return FData.data(); }
     // Takes over other's bytes without copying them, at position 0; other
     // is left empty.
     void TakeFrom(TMemoryStream& other);
@@ -94,6 +104,7 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t GetSize() override { return FSize; }
     const uint8_t* Memory() const { return FData; }
+    const uint8_t* SharedBytes() const override { return FData; }
 
 private:
     const uint8_t* FData = nullptr;

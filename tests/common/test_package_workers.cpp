@@ -6,7 +6,9 @@
 #include "TempDirectory.h"
 #include "packages/Unit_UndoJournal.h"
 #include "packages/Unit_VorlumePackageFile.h"
+#include "foundation/Unit_UniCode.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -169,6 +171,54 @@ TEST(PackageWorkers, AProgressCallbackThatRaisesEndsTheRunBeforeThatFile) {
     EXPECT_EQ(installed, std::vector<std::string>(paths.begin(), paths.begin() + 6));
     for (size_t i = 0; i < paths.size(); ++i)
         EXPECT_EQ(fs::exists(fs::path(dir.Path()) / Slash(paths[i])), i < 6) << paths[i];
+}
+
+// A stream of its own kind over bytes held elsewhere in memory, which it
+// lets several threads read.
+class TBorrowedBytes : public TStream {
+public:
+    explicit TBorrowedBytes(TMemoryStream& bytes) : FBytes(bytes.Memory()), FSize(bytes.GetSize()) {}
+    int32_t Read(void* buffer, int32_t count) override {
+        const auto n = static_cast<int32_t>(std::clamp<int64_t>(FSize - FPosition, 0, std::max(count, 0)));
+        std::copy_n(FBytes + FPosition, n, static_cast<uint8_t*>(buffer));
+        FPosition += n;
+        return n;
+    }
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+        return FPosition = SeekedPosition(FPosition, FSize, offset, origin);
+    }
+    const uint8_t* SharedBytes() const override { return FBytes; }
+
+private:
+    const uint8_t* FBytes;
+    int64_t FSize, FPosition = 0;
+};
+
+TEST(PackageWorkers, APackageIsUnpackedOnSeveralWorkersWhereItsStreamLetsThemShareIt) {
+    TContainerBuilder builder;
+    std::map<std::string, std::string> expected;
+    AddFiles(builder, 0, 12, &expected);
+    const auto memory = SaveSigned(builder);
+    TTempDirectory dir;
+    memory->SaveToStream(*std::make_unique<TUniCodeFileStream>(dir / "package.dat", fmCreate));
+    TBorrowedBytes borrowed(*memory);
+    TUniCodeFileStream file(dir / "package.dat", fmOpenRead | fmShareDenyWrite);
+
+    struct Case { const char* name; TStream& stream; int32_t threads; };
+    for (const Case& c : {Case{"memory", *memory, 4}, Case{"own kind in memory", borrowed, 4}, Case{"file", file, 1}}) {
+        SCOPED_TRACE(c.name);
+        c.stream.SetPosition(0);
+        TVorlumePackageFile package(c.stream, TestKeys());
+        package.Workers = 4;
+        EXPECT_EQ(package.UnpackingThreads(), c.threads);
+        TTempDirectory target;
+        std::vector<std::string> installed;
+        package.ExtractTo(target.Path(), nullptr, installed);
+        std::map<std::string, std::string> files = Tree(target.Path());
+        std::erase_if(files, [](const auto& f) { return f.second == "<dir>"; });
+        EXPECT_EQ(files, expected);
+    }
 }
 
 TEST(PackageWorkers, TheCheckNamesTheFirstFileInOrderThatDiffersFromItsChecksum) {

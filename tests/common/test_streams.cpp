@@ -1,4 +1,6 @@
+#include "TempDirectory.h"
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "platform/Streams.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,23 @@ TEST(ResourceStream, ReadsACarriedResourceAndRefusesMissingOnes) {
 }
 
 namespace {
+
+TEST(Streams, OnlyStreamsHeldInMemoryLetSeveralThreadsShareTheirBytes) {
+    TMemoryStream memory;
+    memory.WriteBuffer("abc", 3);
+    TResourceStream resource("hello", "txt");
+    EXPECT_TRUE(memory.SharedReads());
+    EXPECT_EQ(memory.SharedBytes(), memory.Memory());
+    EXPECT_TRUE(resource.SharedReads());
+    EXPECT_EQ(resource.SharedBytes(), resource.Memory());
+
+    TTempDirectory dir;
+    const THandle handle = FileCreateAlways(dir / "file.bin");
+    ASSERT_NE(handle, INVALID_THANDLE);
+    THandleStream file(handle);
+    EXPECT_FALSE(file.SharedReads());
+    FileClose(handle);
+}
 
 TEST(MemoryStream, TakeFromMovesTheBytesAndReleaseGivesMemoryBack) {
     TMemoryStream body, data;

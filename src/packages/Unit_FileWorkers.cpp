@@ -66,6 +66,7 @@ void TFileWorkers::Run(int32_t worker) {
 std::exception_ptr TFileWorkers::Wait(int32_t file) {
     if (FThreads.empty()) {
         // No threads: the calling thread does each file when it waits for it.
+        FReached = std::max(FReached, file);
         if (FState[static_cast<size_t>(file)] == kWaiting && !Stopping(file)) {
             FState[static_cast<size_t>(file)] = kRunning;
             RunOne(file, 0);
@@ -73,13 +74,25 @@ std::exception_ptr TFileWorkers::Wait(int32_t file) {
         return FFailures[static_cast<size_t>(file)];
     }
     std::unique_lock<std::mutex> lock(FMutex);
+    if (file > FReached) {
+        FReached = file;
+        FTurn.notify_all();
+    }
     FEnded.wait(lock, [&] { return FState[static_cast<size_t>(file)] >= kEnded; });
     return FFailures[static_cast<size_t>(file)];
 }
 
 void TFileWorkers::StopFrom(int32_t file) {
+    std::lock_guard<std::mutex> lock(FMutex);  // so that a work waiting for its turn sees it
     int32_t current = FStopFrom.load();
     while (file < current && !FStopFrom.compare_exchange_weak(current, file)) {}
+    FTurn.notify_all();
+}
+
+bool TFileWorkers::WaitForTurn(int32_t file) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FTurn.wait(lock, [&] { return FReached >= file || Stopping(file); });
+    return !Stopping(file);
 }
 
 void TFileWorkers::Join() {

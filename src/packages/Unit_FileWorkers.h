@@ -50,6 +50,10 @@ public:
     void Join();
     // True when the file's work was started (it may have left something behind).
     bool Started(int32_t file) const;
+    // For the work of a file that must not run ahead of the calling thread:
+    // waits until the calling thread waits for this file (every file before
+    // it has ended without failure). False when the file is stopped first.
+    bool WaitForTurn(int32_t file);
 
 private:
     void Run(int32_t worker);
@@ -60,7 +64,8 @@ private:
     std::vector<std::thread> FThreads;
     std::atomic<int32_t> FNext{0}, FStopFrom{INT32_MAX};
     mutable std::mutex FMutex;
-    std::condition_variable FEnded;
+    std::condition_variable FEnded, FTurn;
+    int32_t FReached = -1;  // the last file the calling thread waits or waited for
     std::vector<uint8_t> FState;  // per file: waiting, running, ended, skipped
     std::vector<std::exception_ptr> FFailures;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -170,12 +171,20 @@ public:
         for (int32_t w = 0; w < workers; ++w) FInflaters.push_back(std::make_unique<TInflater>(kWriteSize));
     }
 
-    void Write(int32_t index, int32_t worker, const std::function<bool()>& stopping) {
+    void Write(int32_t index, int32_t worker, TFileWorkers& workers) {
         const TPackageEntry& entry = FPackage.Entries[static_cast<size_t>(index)];
         const std::string dir = Folder(entry);
         const std::string path = dir + PlatformPath(entry.FileName);
-        PrepareDirectory(dir);
-        if (FJournal) FJournal->BeforeWriteFile(path);
+        const bool freshFolder = PrepareDirectory(dir);
+        if (FJournal) {
+            FJournal->BeforeWriteFile(path);
+        } else if (!freshFolder && PathKind(path) != TPathKind::None && !workers.WaitForTurn(index)) {
+            // Without a journal nothing could bring back a file that is
+            // replaced: it is replaced only once every file before it is
+            // written, and not at all when the run stops first.
+            return;
+        }
+        const std::function<bool()> stopping = [&workers, index] { return workers.Stopping(index); };
         TUniCodeFileStream file(path, fmCreate);
         FCreated[static_cast<size_t>(index)] = true;
         TReportingTarget target(file, entry.RelativePath, stopping);
@@ -189,7 +198,8 @@ public:
     }
 
     // Without a journal, the files written from index on are removed again, as
-    // if the run had ended before them.
+    // if the run had ended before them: they are all new (a file that was
+    // there already is replaced only at its turn).
     void RemoveFrom(int32_t index, const TFileWorkers& workers) {
         if (FJournal) return;  // the journal's rollback undoes them all
         for (size_t i = static_cast<size_t>(index); i < FCreated.size(); ++i)
@@ -205,12 +215,20 @@ private:
         return IncludeTrailingPathDelimiter(PlatformPath(FTarget + entry.Directory));
     }
 
-    void PrepareDirectory(const std::string& dir) {
+    // Makes the folder once per run; true when this run made it, so that
+    // nothing in it was there before.
+    bool PrepareDirectory(const std::string& dir) {
         std::lock_guard<std::mutex> lock(FFolderMutex);
-        if (FReady.count(dir)) return;
-        if (FJournal) FJournal->ForceDirectories(dir);
-        else ForceDirectoriesUTF8(dir);
-        FReady.insert(dir);
+        if (const auto found = FReady.find(dir); found != FReady.end()) return found->second;
+        bool fresh = false;
+        if (FJournal) {
+            FJournal->ForceDirectories(dir);
+        } else {
+            fresh = PathKind(ExcludeTrailingPathDelimiter(dir)) == TPathKind::None;
+            ForceDirectoriesUTF8(dir);
+        }
+        FReady.emplace(dir, fresh);
+        return fresh;
     }
 
     TVorlumePackageFile& FPackage;
@@ -219,7 +237,7 @@ private:
     std::vector<std::unique_ptr<TInflater>> FInflaters;
     std::vector<uint8_t> FCreated;  // per file: open for writing (each worker sets its own files')
     std::mutex FFolderMutex;
-    std::unordered_set<std::string> FReady;  // folders made or found
+    std::unordered_map<std::string, bool> FReady;  // folders made or found: made by this run
 };
 
 void TVorlumePackageFile::ExtractTo(const std::string& targetDirectory,
@@ -237,10 +255,7 @@ void TVorlumePackageFile::ExtractTo(const std::string& targetDirectory,
     // The workers end (and are joined) before what they write with goes.
     TExtraction extraction(*this, targetDirectory, journal, std::max(1, std::min(threads, count)));
     TFileWorkers workers(count, threads);
-    workers.Start([&](int32_t index, int32_t worker) {
-        const std::function<bool()> stopping = [&workers, index] { return workers.Stopping(index); };
-        extraction.Write(index, worker, stopping);
-    });
+    workers.Start([&](int32_t index, int32_t worker) { extraction.Write(index, worker, workers); });
     // Progress and the first failure in file order, on this thread.
     int32_t i = 0;
     try {

@@ -59,7 +59,9 @@ public:
     // on the calling thread, file by file in their order, and the failure
     // raised is that of the first file in order that fails. Without a journal
     // the files before it stay, the failing file as far as it was written,
-    // and what a worker wrote after it is removed again.
+    // and the files after it are as they were before the call: what a worker
+    // wrote there is removed again, and a file that was there already is
+    // replaced only once every file before it is written.
     void ExtractTo(const std::string& targetDirectory, const TInstallProgressEvent& progress,
                    std::vector<std::string>& installedFiles, TUndoJournal* journal = nullptr);
 

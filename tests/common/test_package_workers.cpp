@@ -37,6 +37,16 @@ std::vector<uint8_t> Content(int32_t index, size_t size) {
     return data;
 }
 
+// The bytes of file i of AddFiles: every fifth is larger than one write of a worker.
+std::vector<uint8_t> FileContent(int32_t index) { return Content(index, index % 5 == 0 ? 300000 + index : 100 + 37 * index); }
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 // A file whose packed bytes and recorded size are given, checksum over the packed bytes.
 void AddRawFile(TContainerBuilder& builder, const std::string& fileName, const std::vector<uint8_t>& packed,
                 uint64_t size) {
@@ -57,8 +67,7 @@ std::vector<std::string> AddFiles(TContainerBuilder& builder, int32_t first, int
     std::vector<std::string> paths;
     for (int32_t i = first; i < first + count; ++i) {
         const std::string folder = folders[i % 4], name = "f" + std::to_string(i) + ".bin";
-        // Every fifth file is larger than one write of a worker.
-        const std::vector<uint8_t> data = Content(i, i % 5 == 0 ? 300000 + i : 100 + 37 * i);
+        const std::vector<uint8_t> data = FileContent(i);
         builder.AddPackageFile(folder, name, data);
         paths.push_back(folder.empty() ? name : folder + "\\" + name);
         if (expected) (*expected)[Slash(paths.back())] = std::string(data.begin(), data.end());
@@ -135,6 +144,55 @@ TEST(PackageWorkers, TheFirstFailingFileInOrderIsReportedAndWhatCameAfterItIsRem
     EXPECT_EQ(installed, upToFailure);
     for (size_t i = 0; i < failing.Paths.size(); ++i)
         EXPECT_EQ(fs::exists(fs::path(dir.Path()) / Slash(failing.Paths[i])), i < 10) << failing.Paths[i];
+}
+
+TEST(PackageWorkers, WithoutAJournalTheFilesAfterTheStopKeepTheBytesTheyHadBefore) {
+    // While a 6 MiB file is unpacked, the workers run ahead onto files that
+    // are there already; the run stops at that file's failure, or at the
+    // progress call after it.
+    TFailingPackage failing(14, 9, 11);
+    TContainerBuilder slowBuilder;
+    std::vector<std::string> slowPaths = AddFiles(slowBuilder, 0, 6);
+    slowBuilder.AddPackageFile("data", "big.bin", Content(6, 6 << 20));
+    slowPaths.push_back("data\\big.bin");
+    for (const std::string& path : AddFiles(slowBuilder, 7, 7)) slowPaths.push_back(path);
+    const auto slow = SaveSigned(slowBuilder);
+
+    struct Case {
+        const char* name;
+        TMemoryStream& stream;
+        const std::vector<std::string>& paths;
+        int32_t raisingCall;  // the progress call that raises, 0 for none
+        std::string failure;
+        size_t written;  // files 0 to written-1 are the run's
+    };
+    for (const Case& c : {Case{"failing file", *failing.Stream, failing.Paths, 0, failing.Failure, 10},
+                          Case{"raising progress", *slow, slowPaths, 8, "cancelled", 7}}) {
+        SCOPED_TRACE(c.name);
+        TVorlumePackageFile package(c.stream, TestKeys());
+        package.Workers = 4;
+        TTempDirectory dir;
+        const auto place = [&](size_t i) { return fs::path(dir.Path()) / Slash(c.paths[i]); };
+        // Older copies of a file before the stop and of two after it.
+        const std::set<size_t> older = {3, c.written, c.written + 2};
+        for (const size_t i : older) {
+            fs::create_directories(place(i).parent_path());
+            std::ofstream(place(i), std::ios::binary) << "older copy of " << i;
+        }
+        std::vector<std::string> installed;
+        int32_t calls = 0;
+        EXPECT_RAISES(package.ExtractTo(dir.Path(), [&](int32_t, const std::string&) {
+            if (++calls == c.raisingCall) throw Exception("cancelled");
+        }, installed), Exception, c.failure);
+
+        const std::vector<uint8_t> third = FileContent(3);
+        EXPECT_EQ(FileText(place(3)), std::string(third.begin(), third.end()));
+        for (size_t i = 0; i < c.paths.size(); ++i) {
+            if (i < c.written) EXPECT_TRUE(fs::exists(place(i))) << c.paths[i];
+            else if (older.count(i)) EXPECT_EQ(FileText(place(i)), "older copy of " + std::to_string(i));
+            else EXPECT_FALSE(fs::exists(place(i))) << c.paths[i];
+        }
+    }
 }
 
 TEST(PackageWorkers, AFailedRunWithAJournalIsPutBackWhole) {

@@ -18,6 +18,15 @@ if(WIN32)
   list(APPEND embedded_resources
     SAMPLE_CUSTOM DAT ${CMAKE_CURRENT_BINARY_DIR}/sample-custom.dat
     SHIPPED_LANGUAGES DAT ${VORLUME_LANGUAGE_CONTAINER})
+  # The shipped pictures, each as SHIPPED_<file name>, for the PNG decoder's test.
+  set(shipped_pngs)
+  foreach(picture ${VORLUME_LANGUAGE_FLAGS} ${VORLUME_HEADER_IMAGE})
+    get_filename_component(stem ${picture} NAME_WE)
+    list(APPEND embedded_resources SHIPPED_${stem} PNG ${picture})
+    list(APPEND shipped_pngs SHIPPED_${stem})
+  endforeach()
+  string(REPLACE ";" "," shipped_pngs "${shipped_pngs}")
+  target_compile_definitions(${test_target} PRIVATE VORLUME_SHIPPED_PNGS="${shipped_pngs}")
   add_dependencies(${test_target} vorlume_installer_resources vorlume-setup)
   target_compile_definitions(${test_target} PRIVATE VORLUME_SETUP_PROGRAM="$<TARGET_FILE:vorlume-setup>")
   # The user's language as Wine takes it from the locale: German selects

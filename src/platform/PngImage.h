@@ -1,10 +1,12 @@
 // A decoded PNG picture: its size and its pixels as 32-bit B, G, R, A with the
 // colours premultiplied by alpha, rows top-down, ready to be blended onto a
-// canvas or added to an image list. Decoding uses the system's codecs and is
-// available in the Windows build.
+// canvas or added to an image list. The plain forms are decoded on zlib
+// (platform/PngDecoder.h), the others with the system's codecs; available in
+// the Windows build.
 #pragma once
 
 #include "platform/Exceptions.h"
+#include "platform/PngDecoder.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,3 +28,7 @@ public:
     int32_t Height = 0;
     std::vector<uint8_t> Pixels;  // Width * Height * 4 bytes
 };
+
+// Decodes with the system's codecs alone, whatever the PNG's form; raises
+// EInvalidGraphic.
+TDecodedPng DecodePngWithSystemCodecs(const uint8_t* data, size_t size);

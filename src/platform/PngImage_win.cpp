@@ -1,4 +1,5 @@
-// PNG decoding through the Windows Imaging Component.
+// PNG decoding: the plain forms on zlib, the rest through the Windows Imaging
+// Component, which is loaded only then.
 #include "platform/PngImage.h"
 
 #include "platform/Com.h"
@@ -16,9 +17,6 @@ void Check(HRESULT result) {
     if (FAILED(result)) Invalid();
 }
 
-// Larger pictures are refused rather than allocated.
-constexpr UINT kMaxSide = 16384;
-
 }  // namespace
 
 void TPortableNetworkGraphic::LoadFromStream(TStream& stream) {
@@ -29,7 +27,7 @@ void TPortableNetworkGraphic::LoadFromStream(TStream& stream) {
     LoadFromBytes(bytes.data(), bytes.size());
 }
 
-void TPortableNetworkGraphic::LoadFromBytes(const uint8_t* data, size_t size) {
+TDecodedPng DecodePngWithSystemCodecs(const uint8_t* data, size_t size) {
     if (size == 0 || size > UINT32_MAX) Invalid();
     TComApartment com;  // a thread that has COM already keeps it
     TComPtr<IWICImagingFactory> factory;
@@ -50,10 +48,20 @@ void TPortableNetworkGraphic::LoadFromBytes(const uint8_t* data, size_t size) {
                                 nullptr, 0.0, WICBitmapPaletteTypeCustom));
     UINT width = 0, height = 0;
     Check(converter->GetSize(&width, &height));
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) Invalid();
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    Check(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size()), pixels.data()));
-    Width = static_cast<int32_t>(width);
-    Height = static_cast<int32_t>(height);
-    Pixels = std::move(pixels);
+    if (width == 0 || height == 0 || width > kMaxPngSide || height > kMaxPngSide) Invalid();
+    TDecodedPng picture;
+    picture.Pixels.resize(static_cast<size_t>(width) * height * 4);
+    Check(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(picture.Pixels.size()),
+                                picture.Pixels.data()));
+    picture.Width = static_cast<int32_t>(width);
+    picture.Height = static_cast<int32_t>(height);
+    return picture;
+}
+
+void TPortableNetworkGraphic::LoadFromBytes(const uint8_t* data, size_t size) {
+    TDecodedPng picture;
+    if (!DecodePlainPng(data, size, picture)) picture = DecodePngWithSystemCodecs(data, size);
+    Width = picture.Width;
+    Height = picture.Height;
+    Pixels = std::move(picture.Pixels);
 }

@@ -20,8 +20,8 @@ void PutU32(uint8_t* p, uint32_t v) {
 
 // The bytes of a fixed-size name field up to its first zero byte.
 std::string FieldName(const uint8_t* field, size_t size) {
-    size_t length = 0;
-    while (length < size && field[length] != 0) ++length;
+    const void* end = std::memchr(field, 0, size);
+    const size_t length = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - field) : size;
     return std::string(reinterpret_cast<const char*>(field), length);
 }
 
@@ -101,46 +101,38 @@ bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length
 
 const uint8_t* ContainerMemory(TStream& container) { return container.SharedBytes(); }
 
-TDecipherStream::TDecipherStream(TStream& container, std::shared_ptr<TAES128> aes, int64_t offset,
-                                 int64_t length)
-    : TDecipherStream(container, ContainerMemory(container), std::move(aes), offset, length) {}
-
-TDecipherStream::TDecipherStream(TStream& container, const uint8_t* memory, std::shared_ptr<TAES128> aes,
-                                 int64_t offset, int64_t length)
-    : FContainer(container), FMemory(memory), FAES(std::move(aes)), FOffset(offset), FBlocks(length / 16) {
-    Open(nullptr);
-}
-
-TDecipherStream::TDecipherStream(TStream& container, const uint8_t* memory, std::shared_ptr<TAES128> aes,
-                                 int64_t offset, int64_t length, const uint8_t* plainLast)
-    : FContainer(container), FMemory(memory), FAES(std::move(aes)), FOffset(offset), FBlocks(length / 16) {
-    Open(plainLast);
+TDecipherStream::TDecipherStream(const TDecipherSource& source, int64_t offset, int64_t length,
+                                 const uint8_t* plainLast)
+    : FSource(&source), FOffset(offset) {
+    Open(length / 16, plainLast);
 }
 
 TDecipherStream::TDecipherStream(TDecipherStream&& other) noexcept
-    : FContainer(other.FContainer), FMemory(other.FMemory), FAES(std::move(other.FAES)), FOffset(other.FOffset),
-      FBlocks(other.FBlocks), FSize(other.FSize), FPosition(other.FPosition), FValid(other.FValid) {
+    : FSource(other.FSource), FOffset(other.FOffset), FSize(other.FSize), FPosition(other.FPosition) {
     std::memcpy(FLast, other.FLast, 16);
 }
 
-void TDecipherStream::Open(const uint8_t* plainLast) {
-    if (FBlocks < 1 || FOffset < 0 || FOffset + FBlocks * 16 > FContainer.GetSize()) FormatError();
-    // The last block: its length byte, and the writer's zero bytes after its data.
+void TDecipherStream::Open(int64_t blocks, const uint8_t* plainLast) {
+    if (blocks < 1 || FOffset < 0 || FOffset + blocks * 16 > FSource->Container.GetSize()) FormatError();
     if (plainLast) std::memcpy(FLast, plainLast, 16);
-    else DecipherBlocks(FBlocks - 1, 1, FLast);
-    FValid = FLast[15] <= 15 && std::all_of(FLast + FLast[15], FLast + 15, [](uint8_t b) { return b == 0; });
-    FSize = (FBlocks - 1) * 16 + (FValid ? FLast[15] : 0);
+    else DecipherBlocks(blocks - 1, 1, FLast);
+    FSize = (blocks - 1) * 16 + (Valid() ? FLast[15] : 0);
+}
+
+// The last block: its length byte, and the writer's zero bytes after its data.
+bool TDecipherStream::Valid() const {
+    return FLast[15] <= 15 && std::all_of(FLast + FLast[15], FLast + 15, [](uint8_t b) { return b == 0; });
 }
 
 void TDecipherStream::DecipherBlocks(int64_t first, int64_t count, uint8_t* out) {
     const int64_t at = FOffset + first * 16;
-    if (FMemory) {
-        FAES->Decipher(FMemory + at, out, static_cast<size_t>(count));
+    if (FSource->Memory) {
+        FSource->AES.Decipher(FSource->Memory + at, out, static_cast<size_t>(count));
         return;
     }
-    FContainer.SetPosition(at);
-    if (FContainer.Read(out, static_cast<int32_t>(count * 16)) != count * 16) FormatError();
-    FAES->Decipher(out, out, static_cast<size_t>(count));
+    FSource->Container.SetPosition(at);
+    if (FSource->Container.Read(out, static_cast<int32_t>(count * 16)) != count * 16) FormatError();
+    FSource->AES.Decipher(out, out, static_cast<size_t>(count));
 }
 
 int32_t TDecipherStream::Read(void* buffer, int32_t count) {
@@ -148,10 +140,11 @@ int32_t TDecipherStream::Read(void* buffer, int32_t count) {
     const auto n = static_cast<int32_t>(std::min<int64_t>(count, FSize - FPosition));
     auto* out = static_cast<uint8_t*>(buffer);
     int32_t done = 0;
+    const int64_t blocks = Blocks();
     while (done < n) {
         const int64_t block = FPosition / 16, within = FPosition % 16;
         // Whole blocks before the last one go straight into the buffer.
-        const int64_t whole = within == 0 ? std::min<int64_t>((n - done) / 16, FBlocks - 1 - block) : 0;
+        const int64_t whole = within == 0 ? std::min<int64_t>((n - done) / 16, blocks - 1 - block) : 0;
         if (whole > 0) {
             DecipherBlocks(block, whole, out + done);
             done += static_cast<int32_t>(whole * 16);
@@ -159,7 +152,7 @@ int32_t TDecipherStream::Read(void* buffer, int32_t count) {
             continue;
         }
         uint8_t plain[16];
-        if (block == FBlocks - 1) std::memcpy(plain, FLast, 16);
+        if (block == blocks - 1) std::memcpy(plain, FLast, 16);
         else DecipherBlocks(block, 1, plain);
         const int64_t inBlock = std::min<int64_t>(16, FSize - block * 16);
         const auto take = static_cast<int32_t>(std::min<int64_t>(inBlock - within, n - done));
@@ -343,15 +336,26 @@ TDataFile::TDataFile(TStream& stream, const std::string& passPhrase, std::string
 
 // ---- binary files
 
+TBinaryFileList::TBinaryFileList(TStream& container, const TAESKey& key)
+    : FAES(std::make_unique<TAES128>(key)), FSource{container, ContainerMemory(container), *FAES} {}
+
 void TBinaryFileList::Reserve(size_t count) {
-    if (!FStreams.empty()) throw Exception("the file list's room is reserved once, before its first file");
-    FItems.reserve(FItems.size() + count);
+    if (!FItems.empty()) throw Exception("the file list's room is reserved once, before its first file");
+    FItems.reserve(count);
     FStreams.reserve(count);
 }
 
-void TBinaryFileList::AddDeciphered(std::string name, TDecipherStream stream, int32_t size) {
-    if (FStreams.size() == FStreams.capacity()) throw Exception("the file list has no room reserved");
-    FItems.emplace_back(std::move(name), FStreams.emplace_back(std::move(stream)), size);
+void TBinaryFileList::AddFile(std::string name, int32_t size) {
+    if (FItems.size() == FItems.capacity()) throw Exception("the file list has no room reserved");
+    FItems.push_back(TBinaryFileKey(std::move(name), size));
+}
+
+const TDecipherStream& TBinaryFileList::MakeStream(size_t index, int64_t offset, int64_t length,
+                                                   const uint8_t* plainLast) {
+    if (index >= FItems.size() || index != FStreams.size()) throw Exception("file streams are made in order");
+    TDecipherStream& made = FStreams.emplace_back(FSource, offset, length, plainLast);
+    FItems[index].Stream = &made;
+    return made;
 }
 
 namespace {
@@ -360,93 +364,117 @@ struct TPiece {
     int64_t Offset, Length;
 };
 
-// Refuses a directory whose entries overlap each other or the container's other pieces.
-void CheckDisjoint(std::vector<TPiece> pieces) {
-    const auto before = [](const TPiece& a, const TPiece& b) { return a.Offset < b.Offset; };
-    // A writer lays the pieces out in order: then there is nothing to sort.
-    if (!std::is_sorted(pieces.begin(), pieces.end(), before)) std::sort(pieces.begin(), pieces.end(), before);
+// Where one file's enciphered bytes lie in the container.
+struct TPlace {
+    uint32_t Offset, Length;
+};
+
+// Refuses pieces that overlap each other.
+void CheckSortedDisjoint(std::vector<TPiece> pieces) {
+    std::sort(pieces.begin(), pieces.end(), [](const TPiece& a, const TPiece& b) { return a.Offset < b.Offset; });
     for (size_t i = 1; i < pieces.size(); ++i)
         if (pieces[i - 1].Offset + pieces[i - 1].Length > pieces[i].Offset)
             throw ELoadPWError("overlapping file data");
 }
 
-// What the list needs of one directory entry.
-struct TFileEntry {
-    std::string Name;
-    uint32_t Offset, Length, Size;
-};
+// Refuses a directory whose entries overlap each other or the container's
+// other pieces. Taken in the writer's order (header, keys, files, directory,
+// extra), a container as written is checked in one pass with nothing copied
+// or sorted; one out of that order is sorted first.
+void CheckDisjoint(const TDataFileHeader& header, const std::vector<TPlace>& places) {
+    const size_t count = places.size() + 4;
+    const auto piece = [&](size_t i) -> TPiece {
+        if (i == 0) return {0, TDataFileHeader::kSize};
+        if (i == 1) return {TDataFileHeader::kSize, int64_t(header.KeySectionEnd) - TDataFileHeader::kSize};
+        if (i - 2 < places.size()) return {places[i - 2].Offset, places[i - 2].Length};
+        if (i == count - 2) return {header.FileDirOffset, header.FileDirLength};
+        return {header.ExtraOffset, header.ExtraLength};
+    };
+    TPiece previous{0, 0};
+    for (size_t i = 0; i < count; ++i) {
+        const TPiece next = piece(i);
+        if (next.Length <= 0) continue;  // an empty piece takes no bytes
+        if (next.Offset < previous.Offset) {
+            std::vector<TPiece> pieces;
+            pieces.reserve(count);
+            for (size_t k = 0; k < count; ++k)
+                if (piece(k).Length > 0) pieces.push_back(piece(k));
+            CheckSortedDisjoint(std::move(pieces));
+            return;
+        }
+        if (previous.Offset + previous.Length > next.Offset) throw ELoadPWError("overlapping file data");
+        previous = next;
+    }
+}
 
-// Deciphers the file directory in cache-sized pieces into one reused buffer,
-// hashing each piece as it comes and keeping only what the list needs of
-// each entry. Raises as deciphering the directory whole would.
-std::vector<TFileEntry> ReadFileDirectory(TStream& stream, const TDataFileHeader& header,
-                                         const std::shared_ptr<TAES128>& aes) {
+// The file directory's stream; raises when it cannot hold the header's count of entries.
+TDecipherStream OpenFileDirectory(const TDecipherSource& source, const TDataFileHeader& header) {
     if (header.FileDirLength / 16 * 16 > INT32_MAX) FormatError();
-    TDecipherStream directory(stream, aes, header.FileDirOffset, header.FileDirLength);
+    TDecipherStream directory(source, header.FileDirOffset, header.FileDirLength);
     if (!directory.Valid() || directory.GetSize() != int64_t(header.FileCount) * kFileEntrySize)
         throw ELoadPWError("encryption error");
-    std::vector<TFileEntry> entries;
-    entries.reserve(header.FileCount);
+    return directory;
+}
+
+// Deciphers the file directory in cache-sized pieces into one reused buffer,
+// hashing each piece as it comes and handing each entry to each; raises when
+// the digest does not hold.
+template <typename TEachEntry>
+void ReadFileDirectory(TDecipherStream& directory, const TDataFileHeader& header, TEachEntry&& each) {
     TMD5 digest;
     constexpr int32_t kPiece = 64 * kFileEntrySize;  // 17 KB, whole entries
     const auto piece = std::make_unique_for_overwrite<uint8_t[]>(kPiece);
     for (int32_t n; (n = directory.Read(piece.get(), kPiece)) > 0;) {
         digest.Update(piece.get(), static_cast<size_t>(n));
-        for (const uint8_t* entry = piece.get(); entry < piece.get() + n; entry += kFileEntrySize)
-            entries.push_back({FieldName(entry, kFileNameSize), GetU32(entry + 256), GetU32(entry + 268),
-                               GetU32(entry + 260)});
+        for (const uint8_t* entry = piece.get(); entry < piece.get() + n; entry += kFileEntrySize) each(entry);
     }
     if (digest.Final() != header.FileDirDigest) throw ELoadPWError("checksum error");
-    return entries;
 }
 
 }  // namespace
 
 std::unique_ptr<TBinaryFileList> ReadBinaryFileList(TStream& stream, const TAESKey& key) {
-    auto list = std::make_unique<TBinaryFileList>();
     TDataFileHeader header;
     header.Read(stream);
     // One key schedule for the directory and every file; each file is deciphered when it is read.
-    auto shared = std::make_shared<TAES128>(key);
-    std::vector<TFileEntry> entries = ReadFileDirectory(stream, header, shared);
+    std::unique_ptr<TBinaryFileList> list(new TBinaryFileList(stream, key));
+    TDecipherStream directory = OpenFileDirectory(list->FSource, header);
+    // The directory holds that many entries, so the count is bounded by the container's size.
+    list->Reserve(header.FileCount);
+    std::vector<TPlace> places;
+    places.reserve(header.FileCount);
+    // Names and sizes go straight into the list; the places are checked once all are read.
+    ReadFileDirectory(directory, header, [&](const uint8_t* entry) {
+        list->AddFile(FieldName(entry, kFileNameSize), static_cast<int32_t>(GetU32(entry + 260)));
+        places.push_back({GetU32(entry + 256), GetU32(entry + 268)});
+    });
 
     const int64_t streamSize = stream.GetSize();
-    // In the writer's order (header, keys, files, directory, extra), so that
-    // a container as written needs no sorting.
-    std::vector<TPiece> pieces = {{0, TDataFileHeader::kSize},
-                                  {TDataFileHeader::kSize, int64_t(header.KeySectionEnd) - TDataFileHeader::kSize}};
-    pieces.reserve(entries.size() + 4);
-    for (const TFileEntry& entry : entries) {
-        const TPiece piece{entry.Offset, entry.Length};
-        if (piece.Length < 16 || piece.Offset + piece.Length > streamSize)
+    for (const TPlace& place : places)
+        if (place.Length < 16 || int64_t(place.Offset) + place.Length > streamSize)
             throw ELoadPWError("file data outside the container");
-        pieces.push_back(piece);
-    }
-    pieces.push_back({header.FileDirOffset, header.FileDirLength});
-    pieces.push_back({header.ExtraOffset, header.ExtraLength});
-    std::erase_if(pieces, [](const TPiece& p) { return p.Length <= 0; });
-    CheckDisjoint(std::move(pieces));
+    CheckDisjoint(header, places);
 
-    const uint8_t* memory = ContainerMemory(stream);
-    list->Reserve(entries.size());
+    const uint8_t* memory = list->FSource.Memory;
     // The files' last blocks lie far apart in the container: they are
-    // gathered a batch at a time and deciphered in one call.
+    // gathered a batch at a time and deciphered in one call, and the next
+    // batch's are fetched while this batch's streams are made.
     constexpr size_t kBatch = 256;
     uint8_t last[kBatch * 16];
-    for (size_t first = 0; first < entries.size(); first += kBatch) {
-        const size_t count = std::min(kBatch, entries.size() - first);
+    const auto lastBlock = [&](size_t i) { return memory + places[i].Offset + (places[i].Length / 16 - 1) * 16; };
+    for (size_t first = 0; first < places.size(); first += kBatch) {
+        const size_t count = std::min(kBatch, places.size() - first);
         if (memory) {
-            for (size_t k = 0; k < count; ++k) {
-                const TFileEntry& entry = entries[first + k];
-                std::memcpy(last + 16 * k, memory + entry.Offset + (entry.Length / 16 - 1) * 16, 16);
-            }
-            shared->Decipher(last, last, count);
+            for (size_t k = 0; k < count; ++k) std::memcpy(last + 16 * k, lastBlock(first + k), 16);
+            list->FAES->Decipher(last, last, count);
+            for (size_t i = first + count; i < std::min(first + count + kBatch, places.size()); ++i)
+                __builtin_prefetch(lastBlock(i));
         }
         for (size_t k = 0; k < count; ++k) {
-            TFileEntry& entry = entries[first + k];
-            TDecipherStream data(stream, memory, shared, entry.Offset, entry.Length, memory ? last + 16 * k : nullptr);
+            const TPlace& place = places[first + k];
+            const TDecipherStream& data =
+                list->MakeStream(first + k, place.Offset, place.Length, memory ? last + 16 * k : nullptr);
             if (!data.Valid()) throw ELoadPWError("encryption error");
-            list->AddDeciphered(std::move(entry.Name), std::move(data), static_cast<int32_t>(entry.Size));
         }
     }
     return list;

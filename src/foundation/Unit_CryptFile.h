@@ -50,29 +50,32 @@ std::vector<uint8_t> EncipherPiece(TAES128& aes, const uint8_t* plain, size_t si
 bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length,
                    TMemoryStream& target);
 
+// Where enciphered pieces are read from: the container, its bytes when it is
+// held in memory (else null), and the cipher. Many streams share one.
+struct TDecipherSource {
+    TStream& Container;
+    const uint8_t* Memory;
+    TAES128& AES;
+};
+
 // The plain bytes of one enciphered piece, deciphered as they are read,
 // straight into the reader's buffer: the container stays the only copy of the
-// data in memory. Read-only; the container stream must outlive it, and its
+// data in memory. Read-only; its source must outlive it, and the container's
 // position is moved by every read.
 class TDecipherStream : public TStream {
 public:
     // Raises ECipherError "Invalid file format" when the piece does not lie
     // inside the container. The plain length comes from the last block;
     // Valid() is false when its length byte is above 15 or the bytes after
-    // its data are not the writer's zero padding.
-    TDecipherStream(TStream& container, std::shared_ptr<TAES128> aes, int64_t offset, int64_t length);
-    // The same over a container whose bytes are known to be at memory (null
-    // when they are not held in memory), for a caller that opens many pieces.
-    TDecipherStream(TStream& container, const uint8_t* memory, std::shared_ptr<TAES128> aes, int64_t offset,
-                    int64_t length);
-    // The same with the piece's last block already deciphered (plain), for a
-    // caller that deciphers the last blocks of many pieces in one call.
-    TDecipherStream(TStream& container, const uint8_t* memory, std::shared_ptr<TAES128> aes, int64_t offset,
-                    int64_t length, const uint8_t* plainLast);
+    // its data are not the writer's zero padding. plainLast, when given, is
+    // the piece's last block already deciphered, for a caller that deciphers
+    // the last blocks of many pieces in one call.
+    TDecipherStream(const TDecipherSource& source, int64_t offset, int64_t length,
+                    const uint8_t* plainLast = nullptr);
     // Movable, so that a list can hold many side by side.
     TDecipherStream(TDecipherStream&& other) noexcept;
 
-    bool Valid() const { return FValid; }
+    bool Valid() const;
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Write(const void* buffer, int32_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
@@ -80,17 +83,17 @@ public:
 
 private:
     // Checks the piece's place and takes its length from its plain last block.
-    void Open(const uint8_t* plainLast);
+    void Open(int64_t blocks, const uint8_t* plainLast);
     // Deciphers count whole blocks from block index first into out.
     void DecipherBlocks(int64_t first, int64_t count, uint8_t* out);
+    // The piece's blocks: its plain bytes and the one whose last byte counts them.
+    int64_t Blocks() const { return FSize / 16 + 1; }
 
-    TStream& FContainer;
-    const uint8_t* FMemory = nullptr;  // the container's bytes, when it is held in memory
-    std::shared_ptr<TAES128> FAES;
-    int64_t FOffset, FBlocks;
+    // Small, as a list holds one per file.
+    const TDecipherSource* FSource;
+    int64_t FOffset;
     int64_t FSize = 0;
     int64_t FPosition = 0;
-    bool FValid = false;
     uint8_t FLast[16];  // the plain last block, deciphered once when the stream is made
 };
 
@@ -197,6 +200,8 @@ private:
     std::unique_ptr<TDataKey> FRoot;
 };
 
+class TBinaryFileList;
+
 class TBinaryFileKey : public TObject {
 public:
     TBinaryFileKey(std::string name, std::unique_ptr<TStream> stream, int32_t size)
@@ -210,22 +215,35 @@ public:
     int32_t Size;
 
 private:
+    friend class TBinaryFileList;
+    // A file whose stream the list that holds it gives once it is made.
+    TBinaryFileKey(std::string name, int32_t size) : Name(std::move(name)), Stream(nullptr), Size(size) {}
+
     std::unique_ptr<TStream> FOwned;
 };
 
+// The files of a container, each read through a deciphering stream that the
+// list holds itself, side by side with the others: no allocation per file.
 class TBinaryFileList : public TObject {
 public:
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
     TBinaryFileKey& GetItem(int32_t index) { return FItems.at(static_cast<size_t>(index)); }
-    // Room for count files whose deciphering streams the list holds itself,
-    // side by side, with no allocation per file.
-    void Reserve(size_t count);
-    // Adds a file over a stream the list keeps; at most as many as reserved.
-    void AddDeciphered(std::string name, TDecipherStream stream, int32_t size);
 
 private:
-    std::vector<TBinaryFileKey> FItems;
+    friend std::unique_ptr<TBinaryFileList> ReadBinaryFileList(TStream& stream, const TAESKey& key);
+    TBinaryFileList(TStream& container, const TAESKey& key);
+    // Room for count files, made once before the first.
+    void Reserve(size_t count);
+    // Adds a file, its stream still to come; at most as many as reserved.
+    void AddFile(std::string name, int32_t size);
+    // Makes the stream of file index (the next without one) over its piece of the container.
+    const TDecipherStream& MakeStream(size_t index, int64_t offset, int64_t length, const uint8_t* plainLast);
+
+    // One key schedule for every file; it and the source outlive the streams that use them.
+    std::unique_ptr<TAES128> FAES;
+    TDecipherSource FSource;
     std::vector<TDecipherStream> FStreams;  // never grows past its reserve: the keys point into it
+    std::vector<TBinaryFileKey> FItems;
 };
 
 // Reads every binary file of a container (the stream at position 0) with the

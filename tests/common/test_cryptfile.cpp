@@ -483,6 +483,17 @@ TEST(CryptFile, FileEntriesOutsideTheStreamOrOverlappingAreRefused) {
          "overlapping file data"},
         {"over the header", [&](TMemoryStream&, std::vector<uint8_t>& d) { put(offsetOf(d, 0), 0); },
          "overlapping file data"},
+        // Out of the writer's order: found once the pieces are sorted.
+        {"out of order, over each other", [&](TMemoryStream&, std::vector<uint8_t>& d) {
+             uint32_t first, second;
+             std::memcpy(&first, offsetOf(d, 0), 4);
+             std::memcpy(&second, offsetOf(d, 1), 4);
+             put(offsetOf(d, 0), second);
+             put(offsetOf(d, 1), first + 16); },
+         "overlapping file data"},
+        {"extra block over a file", [&](TMemoryStream& s, std::vector<uint8_t>& d) {
+             std::memcpy(s.Memory() + 68, offsetOf(d, 1), 4); },
+         "overlapping file data"},
         {"past the end", [&](TMemoryStream& s, std::vector<uint8_t>& d) { put(lengthOf(d, 1), uint32_t(s.GetSize())); },
          "file data outside the container"},
         {"no data", [&](TMemoryStream&, std::vector<uint8_t>& d) { put(lengthOf(d, 0), 0); },

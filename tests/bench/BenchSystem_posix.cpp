@@ -2,6 +2,9 @@
 #include "BenchSystem.h"
 
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <fstream>
 
@@ -16,6 +19,12 @@ uint64_t CurrentMemoryBytes() {
     uint64_t size = 0, resident = 0;
     statm >> size >> resident;
     return resident * 4096;
+}
+
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 TAddressSpace FreeAddressSpace() { return {}; }

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <malloc.h>
+
 #include <vector>
 
 namespace {
@@ -17,6 +19,11 @@ PROCESS_MEMORY_COUNTERS Counters() {
 
 uint64_t PeakMemoryBytes() { return Counters().PeakWorkingSetSize; }
 uint64_t CurrentMemoryBytes() { return Counters().WorkingSetSize; }
+
+void ReleaseFreedMemory() {
+    _heapmin();
+    HeapCompact(GetProcessHeap(), 0);
+}
 
 // What the process can actually reserve: the largest single block (found
 // by halving) and, reserving greedily from 1 GiB down to 1 MiB, all of it.

@@ -21,6 +21,8 @@ import time
 import zlib
 
 PASS_PHRASE = "benchmark pass phrase"
+# Whole-package deciphers per process of the decipher rows; the process prints their median.
+DECIPHER_RUNS = 21
 
 
 class Bench:
@@ -261,17 +263,8 @@ def measure(bench, args):
              f"{m0} MiB ({f0} files) {t0:.2f} s", f"{detail} s",
              (t1 / m1) / (t0 / m0), "~1 (linear in bytes)")
 
-    # Deciphering the whole package against openssl speed.
-    openssl = bench.openssl_speed()
-    native = [bench.values(bench.run([bench.tool, "decipher", package])) for _ in range(args.runs)]
-    rate = size_rate(native)
-    line("whole-package decipher, native", f"openssl {openssl:.0f} MB/s", f"native {rate:.0f} MB/s",
-         rate / openssl, ">= 0.8")
+    openssl = decipher_rows(bench, args, package)
     if bench.exe:
-        wine = [bench.wine("decipher", bench.windows_path(package)) for _ in range(args.runs)]
-        rate = size_rate(wine)
-        line("whole-package decipher, win32 under Wine", f"openssl {openssl:.0f} MB/s",
-             f"win32 {rate:.0f} MB/s", rate / openssl, ">= 0.5")
         aes = bench.wine("aes")
         line("win32 bulk AES (16 KiB in the cache)", f"openssl {openssl:.0f} MB/s",
              f"win32 {aes['default']:.0f} MB/s (libgcrypt {aes['library']:.0f})", aes["default"] / openssl,
@@ -309,10 +302,33 @@ def start_up(bench, args):
          f"wizard {wizard:.2f} s", wizard / bare, "<= 2")
 
 
-def size_rate(results):
-    """Megabytes (10^6) per second at the median time."""
+def decipher_rows(bench, args, package):
+    """Deciphering the whole package against openssl speed, in turn so that
+    both see the same load: openssl, ours (native, then win32), openssl, ...
+    Each of ours is one process deciphering the package DECIPHER_RUNS times.
+    Returns the median openssl figure."""
+    openssl = [bench.openssl_speed()]
+    native, wine = [], []
+    for _ in range(args.runs):
+        native.append(bench.values(bench.run([bench.tool, "decipher", package, str(DECIPHER_RUNS)])))
+        if bench.exe:
+            wine.append(bench.wine("decipher", bench.windows_path(package), str(DECIPHER_RUNS)))
+        openssl.append(bench.openssl_speed())
+    decipher_line("whole-package decipher, native", "native", native, openssl, ">= 0.8")
+    if bench.exe:
+        decipher_line("whole-package decipher, win32 under Wine", "win32", wine, openssl, ">= 0.5")
+    return median(openssl)
+
+
+def decipher_line(name, label, results, openssl, goal):
+    """Each run against the mean of the openssl figures taken just before and
+    after it; the median of those ratios counts."""
+    ratios = [r["bytes"] / r["seconds"] / 1e6 / ((openssl[i] + openssl[i + 1]) / 2) for i, r in enumerate(results)]
     seconds = median(r["seconds"] for r in results)
-    return results[0]["bytes"] / seconds / 1e6
+    line(name, f"openssl {median(openssl):.0f} MB/s ({min(openssl):.0f}-{max(openssl):.0f})",
+         f"{label} {results[0]['bytes'] / seconds / 1e6:.0f} MB/s ({seconds * 1e3:.1f} ms, open "
+         f"{median(r['open'] for r in results) * 1e3:.1f}; {min(r['lowest'] for r in results) * 1e3:.1f}-"
+         f"{max(r['highest'] for r in results) * 1e3:.1f})", median(ratios), goal)
 
 
 if __name__ == "__main__":

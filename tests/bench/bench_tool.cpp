@@ -6,7 +6,9 @@
 //   unpack PACKAGE DIR MOD EXP    opens, checks and unpacks a package held in
 //                                 memory as a download is; pass phrase from
 //                                 VORLUME_CONTAINER_PASSPHRASE
-//   decipher PACKAGE              deciphers every piece of a package
+//   decipher PACKAGE [RUNS]       deciphers every piece of a package, RUNS
+//                                 times (15): median, lowest and highest
+//                                 seconds, and the median of opening the list
 //   aes                           bulk AES-128 ECB deciphering in the cache,
 //                                 per engine
 //   address                       free address space
@@ -16,6 +18,7 @@
 #include "foundation/Unit_UniCode.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,24 +71,55 @@ int Unpack(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The median of some times, and their lowest and highest.
+struct TSpread {
+    double Median, Lowest, Highest;
+};
+
+TSpread Spread(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    return {median, times.front(), times.back()};
+}
+
+// The whole package deciphered as unpacking reads it, RUNS times in one
+// process: each run opens a fresh file list from the package (its checks,
+// digest and allocations counted) and reads every file through to its end.
+// Every run's list is kept until the last run is done, and what a run
+// freed goes back to the system before the next, so that no run is given
+// memory an earlier one touched: each pays the first touches of a real
+// open. One run of about 10 ms is at the mercy of the scheduler; the median
+// of many is not.
 int Decipher(const std::vector<std::string>& args) {
     TMemoryStream package;
     Load(args.at(0), package);
+    const int runs = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 15;
     const TAESKey key = DataFileKey(PassPhrase());
     int32_t files = 0;
-    // The file list, then every file read through as unpacking reads it.
-    std::vector<uint8_t> piece(65536);
-    const double seconds = Seconds([&] {
-        package.SetPosition(0);
-        auto list = ReadBinaryFileList(package, key);
-        files = list->Count();
-        for (int32_t i = 0; i < files; ++i) {
-            TStream& file = *list->GetItem(i).Stream;
-            file.SetPosition(0);
-            while (file.Read(piece.data(), static_cast<int32_t>(piece.size())) > 0) {}
-        }
-    });
-    std::printf("seconds %.4f\nbytes %lld\nfiles %d\n", seconds, static_cast<long long>(package.GetSize()), files);
+    const auto piece = std::make_unique_for_overwrite<uint8_t[]>(65536);
+    std::vector<std::unique_ptr<TBinaryFileList>> lists;
+    std::vector<double> whole, open;
+    for (int run = 0; run < runs; ++run) {
+        double opened = 0;
+        whole.push_back(Seconds([&] {
+            package.SetPosition(0);
+            opened = Seconds([&] { lists.push_back(ReadBinaryFileList(package, key)); });
+            TBinaryFileList& list = *lists.back();
+            files = list.Count();
+            for (int32_t i = 0; i < files; ++i) {
+                TStream& file = *list.GetItem(i).Stream;
+                file.SetPosition(0);
+                while (file.Read(piece.get(), 65536) > 0) {}
+            }
+        }));
+        open.push_back(opened);
+        ReleaseFreedMemory();
+    }
+    const TSpread times = Spread(whole), opening = Spread(open);
+    std::printf("seconds %.5f\nlowest %.5f\nhighest %.5f\nopen %.5f\nruns %d\n", times.Median, times.Lowest,
+                times.Highest, opening.Median, runs);
+    std::printf("bytes %lld\nfiles %d\n", static_cast<long long>(package.GetSize()), files);
     return 0;
 }
 

@@ -50,12 +50,15 @@ public:
     bool SetProperty(const std::string& name, const std::string& value) override;
     void Loaded() override;
     bool Notify(void* header, intptr_t& result) override;
+    bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) override;
 
 protected:
     void AlignControls() override;
 
 private:
     void BuildTabRow();
+    // Paints the tab row and the pane's edges, not the pane under the active sheet.
+    bool PaintAroundActivePage();
 
     TTabSheet* FActivePage = nullptr;
     std::string FLoadedActivePage;

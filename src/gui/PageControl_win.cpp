@@ -185,3 +185,41 @@ bool TPageControl::Notify(void* header, intptr_t&) {
     if (TTabSheet* page = TabSheet(tab)) SetActivePage(page);
     return true;
 }
+
+bool TPageControl::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) {
+    if (message == WM_PAINT && wParam == 0 && PaintAroundActivePage()) {
+        result = 0;
+        return true;
+    }
+    return TWinControl::WndProc(message, wParam, lParam, result);
+}
+
+bool TPageControl::PaintAroundActivePage() {
+    // The themed pane is stretched from a small picture at each paint, which
+    // takes tens of milliseconds under Wine for the whole pane; the active
+    // sheet covers all but its edges, so the control paints only the strips
+    // around the sheet, each clipped to itself, with the same pixels.
+    HWND window = AsHwnd(Handle());
+    HWND sheet = FActivePage ? AsHwnd(FActivePage->Handle()) : nullptr;
+    if (!sheet || !IsWindowVisible(sheet) || GetParent(sheet) != window) return false;
+    RECT client, page;
+    GetClientRect(window, &client);
+    GetWindowRect(sheet, &page);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&page), 2);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    const RECT strips[] = {{client.left, client.top, client.right, page.top},
+                           {client.left, page.top, page.left, page.bottom},
+                           {page.right, page.top, client.right, page.bottom},
+                           {client.left, page.bottom, client.right, client.bottom}};
+    for (const RECT& strip : strips) {
+        RECT area;
+        if (!IntersectRect(&area, &strip, &paint.rcPaint)) continue;
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+        DefSubclassProc(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        RestoreDC(dc, saved);
+    }
+    EndPaint(window, &paint);
+    return true;
+}

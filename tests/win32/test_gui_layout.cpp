@@ -3,6 +3,7 @@
 #include "GuiTesting.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Handles.h"
 #include "platform/Streams.h"
 #include "gui/Button.h"
 #include "gui/CheckBox.h"
@@ -11,6 +12,8 @@
 #include "gui/RadioButton.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 class TTestForm : public TForm {
@@ -200,4 +203,54 @@ TEST_F(GuiLayout, HiddenTabsKeepTheirPlaceAndATabClickShowsItsPage) {
     EXPECT_EQ(form.Pages->ActivePage(), form.SheetC);
     EXPECT_TRUE(form.SheetC->Visible());
     EXPECT_FALSE(form.SheetB->Visible());
+}
+
+namespace {
+// The client area's pixels, 32-bit, rows top-down: as the window shows them,
+// or as the control's class erases and paints all of it into a bitmap.
+std::vector<uint32_t> ClientPixels(HWND window, bool asPainted) {
+    RECT client;
+    GetClientRect(window, &client);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    unique_hbitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    unique_hdc dc(CreateCompatibleDC(nullptr));
+    TSelectObject select(dc.get(), bitmap.get());
+    if (asPainted) {
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        HDC screen = GetDC(window);
+        BitBlt(dc.get(), 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+        ReleaseDC(window, screen);
+    } else {
+        SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0);
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
+    }
+    GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> pixels(p, p + client.right * client.bottom);
+    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFFu;
+    return pixels;
+}
+}  // namespace
+
+TEST_F(GuiLayout, ThePageControlPaintsAroundItsSheetWhatItsClassPaints) {
+    TTestForm form(kLayout, FullBindings());
+    form.Show();
+    HWND pages = static_cast<HWND>(form.Pages->Handle());
+    RECT client, sheet;
+    GetClientRect(pages, &client);
+    GetWindowRect(static_cast<HWND>(form.SheetB->Handle()), &sheet);
+    MapWindowPoints(nullptr, pages, reinterpret_cast<POINT*>(&sheet), 2);
+    ASSERT_GT(sheet.top, 0);  // the tab row above the sheet
+    const std::vector<uint32_t> painted = ClientPixels(pages, true), whole = ClientPixels(pages, false);
+    int compared = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+            if (x >= sheet.left && x < sheet.right && y >= sheet.top && y < sheet.bottom) continue;
+            const size_t i = static_cast<size_t>(y) * client.right + x;
+            ASSERT_EQ(painted[i], whole[i]) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, client.right * sheet.top);
 }

@@ -13,7 +13,7 @@ int32_t TFileWorkers::DefaultThreads(int32_t count) {
 }
 
 TFileWorkers::TFileWorkers(int32_t count, int32_t threads)
-    : FCount(count), FThreadCount(std::max(0, std::min(threads, count))), FState(static_cast<size_t>(count), kWaiting),
+    : FCount(count), FThreadCount(std::max(0, std::min(threads, count))), FState(static_cast<size_t>(count)),
       FFailures(static_cast<size_t>(count)) {}
 
 TFileWorkers::~TFileWorkers() {
@@ -34,31 +34,34 @@ void TFileWorkers::Start(TWork work) {
 }
 
 void TFileWorkers::RunOne(int32_t file, int32_t worker) {
-    std::exception_ptr failure;
     try {
         FWork(file, worker);
     } catch (...) {
-        failure = std::current_exception();
+        FFailures[static_cast<size_t>(file)] = std::current_exception();
     }
-    std::lock_guard<std::mutex> lock(FMutex);
-    FFailures[static_cast<size_t>(file)] = failure;
-    FState[static_cast<size_t>(file)] = kEnded;
-    FEnded.notify_all();
+    End(file, kEnded);
+}
+
+void TFileWorkers::End(int32_t file, uint8_t state) {
+    // The workers take no lock for a file the calling thread is not waiting
+    // for: a worker that sleeps on a lock wakes on another processor, away
+    // from its caches.
+    FState[static_cast<size_t>(file)].store(state);
+    if (FAwaited.load() == file) {
+        { std::lock_guard<std::mutex> lock(FMutex); }  // the caller is asleep or sees the state
+        FEnded.notify_one();
+    }
 }
 
 void TFileWorkers::Run(int32_t worker) {
     for (;;) {
         const int32_t file = FNext.fetch_add(1);
         if (file >= FCount) return;
-        {
-            std::lock_guard<std::mutex> lock(FMutex);
-            if (Stopping(file)) {
-                FState[static_cast<size_t>(file)] = kSkipped;
-                FEnded.notify_all();
-                continue;
-            }
-            FState[static_cast<size_t>(file)] = kRunning;
+        if (Stopping(file)) {
+            End(file, kSkipped);
+            continue;
         }
+        FState[static_cast<size_t>(file)].store(kRunning);
         RunOne(file, worker);
     }
 }
@@ -67,8 +70,8 @@ std::exception_ptr TFileWorkers::Wait(int32_t file) {
     if (FThreads.empty()) {
         // No threads: the calling thread does each file when it waits for it.
         FReached = std::max(FReached, file);
-        if (FState[static_cast<size_t>(file)] == kWaiting && !Stopping(file)) {
-            FState[static_cast<size_t>(file)] = kRunning;
+        if (FState[static_cast<size_t>(file)].load() == kWaiting && !Stopping(file)) {
+            FState[static_cast<size_t>(file)].store(kRunning);
             RunOne(file, 0);
         }
         return FFailures[static_cast<size_t>(file)];
@@ -78,7 +81,9 @@ std::exception_ptr TFileWorkers::Wait(int32_t file) {
         FReached = file;
         FTurn.notify_all();
     }
-    FEnded.wait(lock, [&] { return FState[static_cast<size_t>(file)] >= kEnded; });
+    FAwaited.store(file);
+    FEnded.wait(lock, [&] { return FState[static_cast<size_t>(file)].load() >= kEnded; });
+    FAwaited.store(-1);
     return FFailures[static_cast<size_t>(file)];
 }
 
@@ -101,7 +106,6 @@ void TFileWorkers::Join() {
 }
 
 bool TFileWorkers::Started(int32_t file) const {
-    std::lock_guard<std::mutex> lock(FMutex);
-    const uint8_t state = FState[static_cast<size_t>(file)];
+    const uint8_t state = FState[static_cast<size_t>(file)].load();
     return state == kRunning || state == kEnded;
 }

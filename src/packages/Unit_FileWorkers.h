@@ -46,7 +46,8 @@ public:
     void StopFrom(int32_t file);
     // True once the file's work should end early; for the work to ask.
     bool Stopping(int32_t file) const { return file >= FStopFrom.load(); }
-    // Ends every worker: each finishes or abandons its file first.
+    // Ends every worker: each finishes or abandons its file first. Where
+    // threads were started, Wait after it only reads a file's outcome.
     void Join();
     // True when the file's work was started (it may have left something behind).
     bool Started(int32_t file) const;
@@ -58,14 +59,16 @@ public:
 private:
     void Run(int32_t worker);
     void RunOne(int32_t file, int32_t worker);
+    void End(int32_t file, uint8_t state);
 
     const int32_t FCount, FThreadCount;
     TWork FWork;
     std::vector<std::thread> FThreads;
     std::atomic<int32_t> FNext{0}, FStopFrom{INT32_MAX};
-    mutable std::mutex FMutex;
+    std::mutex FMutex;
     std::condition_variable FEnded, FTurn;
     int32_t FReached = -1;  // the last file the calling thread waits or waited for
-    std::vector<uint8_t> FState;  // per file: waiting, running, ended, skipped
-    std::vector<std::exception_ptr> FFailures;
+    std::atomic<int32_t> FAwaited{-1};  // the file the calling thread sleeps on, woken at its end alone
+    std::vector<std::atomic<uint8_t>> FState;  // per file: waiting, running, ended, skipped
+    std::vector<std::exception_ptr> FFailures;  // each set by its file's worker before the file ends
 };

@@ -43,9 +43,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Inputs() {
 TEST(ZlibCompress, ZlibInflatesEveryStreamToTheSameBytes) {
     const auto inputs = Inputs();
     ASSERT_GT(inputs.size(), 20u);
+    TZlibCompressor compressor;  // one for all, as each thread making a package has
     for (const auto& [name, plain] : inputs) {
         SCOPED_TRACE(name);
-        const std::vector<uint8_t> compressed = ZlibCompress(plain.data(), plain.size());
+        const std::vector<uint8_t> compressed = compressor.Compress(plain.data(), plain.size());
         // zlib's own one-call inflate, to the exact size.
         std::vector<uint8_t> inflated(plain.size() + 1);
         uLongf length = static_cast<uLongf>(inflated.size());

@@ -1,6 +1,7 @@
 // Compression, checksums and signatures of the containers.
 #include "Unit_ContainerBuilder.h"
 
+#include "packages/Unit_FileWorkers.h"
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 
@@ -11,7 +12,6 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <thread>
 
@@ -75,23 +75,28 @@ constexpr int kCompressionLevel = 12;
 }  // namespace
 #endif
 
-namespace {
-// Each thread's compressor holds up to 9 MB at that level: the threads are
-// capped so that making a package takes no more memory on a machine with many cores.
-constexpr size_t kMaxCompressingThreads = 8;
-}  // namespace
-
-std::vector<uint8_t> ZlibCompress(const uint8_t* data, size_t size) {
-    // Each thread compresses into its own scratch buffer and keeps only the
-    // exact result, so no file holds the worst-case size.
-    thread_local std::vector<uint8_t> scratch;
+struct TZlibCompressor::TState {
+    // Each stream is made in the scratch buffer and only its exact bytes are
+    // kept, so no file holds the worst-case size.
+    std::vector<uint8_t> Scratch;
 #ifdef VORLUME_WITH_LIBDEFLATE
-    thread_local std::unique_ptr<libdeflate_compressor, TCompressorFree> compressor(
-        libdeflate_alloc_compressor(kCompressionLevel));
+    std::unique_ptr<libdeflate_compressor, TCompressorFree> Compressor{libdeflate_alloc_compressor(kCompressionLevel)};
+#endif
+};
+
+TZlibCompressor::TZlibCompressor() = default;
+TZlibCompressor::~TZlibCompressor() = default;
+TZlibCompressor::TZlibCompressor(TZlibCompressor&&) noexcept = default;
+
+std::vector<uint8_t> TZlibCompressor::Compress(const uint8_t* data, size_t size) {
+    if (!FState) FState = std::make_unique<TState>();
+    std::vector<uint8_t>& scratch = FState->Scratch;
+#ifdef VORLUME_WITH_LIBDEFLATE
+    libdeflate_compressor* compressor = FState->Compressor.get();
     if (!compressor) throw Exception("compression failed: no memory for the compressor");
-    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), size);
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, size);
     if (scratch.size() < bound) scratch.resize(bound);
-    const size_t length = libdeflate_zlib_compress(compressor.get(), data, size, scratch.data(), scratch.size());
+    const size_t length = libdeflate_zlib_compress(compressor, data, size, scratch.data(), scratch.size());
     if (length == 0) throw Exception("compression failed");
 #else
     // Level 6 is a fraction of level 9's time for half a percent in size.
@@ -103,8 +108,10 @@ std::vector<uint8_t> ZlibCompress(const uint8_t* data, size_t size) {
     return std::vector<uint8_t>(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
+std::vector<uint8_t> ZlibCompress(const uint8_t* data, size_t size) { return TZlibCompressor().Compress(data, size); }
+
 TDataKey& TContainerBuilder::AddFile(const std::vector<uint8_t>& data) {
-    return AddCompressed(ZlibCompress(data.data(), data.size()), data.size());
+    return AddCompressed(FCompressor.Compress(data.data(), data.size()), data.size());
 }
 
 TDataKey& TContainerBuilder::AddCompressed(std::vector<uint8_t> compressed, size_t plainSize) {
@@ -141,33 +148,29 @@ void TContainerBuilder::AddPackageFiles(const std::vector<TPackageSource>& sourc
     struct TResult {
         std::vector<uint8_t> Compressed;
         size_t PlainSize = 0;
-        std::exception_ptr Failure;
     };
+    const auto count = static_cast<int32_t>(sources.size());
+    const auto processors = static_cast<int32_t>(std::thread::hardware_concurrency());
+    const int32_t threads = std::clamp(processors, 1, std::clamp(count, 1, kMaxCompressingThreads));
     std::vector<TResult> results(sources.size());
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    auto work = [&] {
-        while (!failed) {
-            const size_t i = next++;
-            if (i >= sources.size()) break;
-            try {
-                const std::vector<uint8_t> data = sources[i].Read();
-                results[i].Compressed = ZlibCompress(data.data(), data.size());
-                results[i].PlainSize = data.size();
-            } catch (...) {
-                results[i].Failure = std::current_exception();
-                failed = true;
-            }
+    std::vector<TZlibCompressor> compressors(static_cast<size_t>(threads));
+    TFileWorkers workers(count, threads);  // ends before what its work uses
+    workers.Start([&](int32_t i, int32_t worker) {
+        try {
+            const std::vector<uint8_t> data = sources[static_cast<size_t>(i)].Read();
+            TResult& result = results[static_cast<size_t>(i)];
+            result.Compressed = compressors[static_cast<size_t>(worker)].Compress(data.data(), data.size());
+            result.PlainSize = data.size();
+        } catch (...) {
+            workers.StopFrom(i + 1);  // the files after it are not started any more
+            throw;
         }
-    };
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
-                                              std::clamp<size_t>(sources.size(), 1, kMaxCompressingThreads));
-    std::vector<std::thread> workers;
-    for (size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
-    for (const TResult& result : results)
-        if (result.Failure) std::rethrow_exception(result.Failure);
+    });
+    // This thread sleeps until every worker has ended, not file by file: woken
+    // that often, it would push the compressing threads off their processors.
+    workers.Join();
+    for (int32_t i = 0; i < count; ++i)
+        if (std::exception_ptr failure = workers.Wait(i)) std::rethrow_exception(failure);
 
     for (size_t i = 0; i < sources.size(); ++i)
         AddPlace(AddCompressed(std::move(results[i].Compressed), results[i].PlainSize), sources[i].Directory,

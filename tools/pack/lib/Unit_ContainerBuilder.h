@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,24 @@ std::string SignBlock(const std::vector<uint8_t>& block, const TSigningKey& key)
 // The extra block that carries a signature text: 256 bytes.
 std::string SignatureExtraBlock(const std::string& signatureText);
 
-// A zlib stream (RFC 1950), holding no spare capacity: libdeflate at its
-// strongest level in the host build, zlib at its default level in the
-// Windows build (which has no libdeflate). zlib inflates both.
+// Makes zlib streams (RFC 1950), each holding no spare capacity: libdeflate
+// at its strongest level in the host build, zlib at its default level in the
+// Windows build (which has no libdeflate). zlib inflates both. One thread
+// uses it at a time; it keeps its state and scratch buffer from stream to
+// stream (libdeflate's state takes up to 9 MB).
+class TZlibCompressor {
+public:
+    TZlibCompressor();
+    ~TZlibCompressor();
+    TZlibCompressor(TZlibCompressor&&) noexcept;
+    std::vector<uint8_t> Compress(const uint8_t* data, size_t size);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;  // made with the first stream
+};
+
+// One zlib stream, made with a compressor of its own.
 std::vector<uint8_t> ZlibCompress(const uint8_t* data, size_t size);
 
 // A file of a package, read only when it is compressed.
@@ -57,9 +73,10 @@ public:
     // A package file below the installation directory.
     TDataKey& AddPackageFile(const std::string& directory, const std::string& fileName,
                              const std::vector<uint8_t>& data);
-    // The same for many files, read and compressed on every core at once and
-    // added in their order. A failure of any file raises its error once all
-    // have stopped; then nothing is added.
+    // The same for many files, read and compressed on every core at once (at
+    // most kMaxCompressingThreads, each with its own compressor) and added in
+    // their order. The first file in order that fails raises its error once
+    // all have stopped; then nothing is added.
     void AddPackageFiles(const std::vector<TPackageSource>& sources);
     void SetAutoRunCommand(const std::string& command);
 
@@ -70,7 +87,13 @@ public:
 
     TDataFileWriter Writer;
 
+    // Each compressor takes up to 9 MB: making a package takes no more memory
+    // on a machine with many cores.
+    static constexpr int32_t kMaxCompressingThreads = 8;
+
 private:
     TDataKey& AddCompressed(std::vector<uint8_t> compressed, size_t plainSize);
     static TDataKey& AddPlace(TDataKey& key, const std::string& directory, const std::string& fileName);
+
+    TZlibCompressor FCompressor;  // for the files added one at a time
 };

@@ -30,6 +30,11 @@ public:
 
     // Items, read from and written to the window.
     int AddItem(const TListItem& item);
+    // Between these the window neither repaints nor updates its scroll bars
+    // after each change, and catches up once at the end (filling a list this
+    // way is several times faster under Wine); pairs may nest.
+    void BeginUpdate();
+    void EndUpdate();
     int ItemCount() const;
     TListItem Item(int index) const;
     void Clear();
@@ -52,4 +57,17 @@ public:
 private:
     void FitColumns();
     std::vector<TListColumn> FColumns;
+    int FUpdates = 0;
+};
+
+// One update of a list view for as long as the object lives.
+class TListViewUpdate {
+public:
+    explicit TListViewUpdate(TListView& list) : FList(list) { FList.BeginUpdate(); }
+    TListViewUpdate(const TListViewUpdate&) = delete;
+    TListViewUpdate& operator=(const TListViewUpdate&) = delete;
+    ~TListViewUpdate() { FList.EndUpdate(); }
+
+private:
+    TListView& FList;
 };

@@ -52,6 +52,17 @@ int TListView::AddItem(const TListItem& item) {
     return index;
 }
 
+void TListView::BeginUpdate() {
+    if (FUpdates++ == 0) SendMessageW(AsHwnd(Handle()), WM_SETREDRAW, FALSE, 0);
+}
+
+void TListView::EndUpdate() {
+    if (FUpdates == 0 || --FUpdates > 0) return;
+    HWND window = AsHwnd(Handle());
+    SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
 int TListView::ItemCount() const { return static_cast<int>(SendMessageW(AsHwnd(Handle()), LVM_GETITEMCOUNT, 0, 0)); }
 
 TListItem TListView::Item(int index) const {

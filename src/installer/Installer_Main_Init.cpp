@@ -102,17 +102,21 @@ void TInstallerForm::ApplyLanguage() {
     }
     CheckBox_TermsOfUsage->SetCaption(Text("WELCOME_ACCEPT"));
 
-    // Each language under the name the current language gives it.
-    ListView_Language->Clear();
+    // Each language under the name the current language gives it, the list
+    // filled in one update.
     int selected = 0;
-    for (int32_t i = 0; i < FLanguageHandler->Count(); ++i) {
-        const TInstallerLanguage& language = *FLanguageHandler->Items(i);
-        TListItem item;
-        item.Caption = Text(UpperCase("INSTALLER_" + language.Suffix));
-        item.ImageIndex = FIconList->IndexOf(LowerCase("language_" + language.Suffix));
-        item.SubItems.push_back(Text(UpperCase("INSTALLER_" + language.Suffix + "_SELECTLANGUAGE")));
-        const int index = ListView_Language->AddItem(item);
-        if (language.Id == FSettings->LanguageId) selected = index;
+    {
+        TListViewUpdate update(*ListView_Language);
+        ListView_Language->Clear();
+        for (int32_t i = 0; i < FLanguageHandler->Count(); ++i) {
+            const TInstallerLanguage& language = *FLanguageHandler->Items(i);
+            TListItem item;
+            item.Caption = Text(UpperCase("INSTALLER_" + language.Suffix));
+            item.ImageIndex = FIconList->IndexOf(LowerCase("language_" + language.Suffix));
+            item.SubItems.push_back(Text(UpperCase("INSTALLER_" + language.Suffix + "_SELECTLANGUAGE")));
+            const int index = ListView_Language->AddItem(item);
+            if (language.Id == FSettings->LanguageId) selected = index;
+        }
     }
     ListView_Language->SetItemIndex(selected);
 

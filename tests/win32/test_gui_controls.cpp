@@ -86,6 +86,35 @@ TEST_F(GuiControls, ListViewShowsItemsInReportColumns) {
     EXPECT_EQ(list.ItemIndex(), -1);
 }
 
+TEST_F(GuiControls, ListViewFilledInOneUpdatePaintsItsItemsAtTheEnd) {
+    auto& list = Form.CreateChild<TListView>();
+    list.SetBounds(4, 4, 300, 150);
+    ASSERT_TRUE(list.SetProperty("Columns", "150,auto"));
+    list.SetShowColumnHeaders(false);
+    Form.Show();
+    HWND window = static_cast<HWND>(list.Handle());
+    {
+        TListViewUpdate outer(list);
+        {
+            TListViewUpdate inner(list);
+            for (const char* name : {"English", "Deutsch", "Français"}) list.AddItem({name, -1, {"x"}});
+        }
+        EXPECT_EQ(list.ItemCount(), 3);
+    }
+    EXPECT_EQ(list.Item(2).Caption, "Français");
+    // Repainting again after the outer update: the first row's text shows.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT row = {LVIR_LABEL};
+    ASSERT_TRUE(SendMessageW(window, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
+    HDC dc = GetDC(window);
+    const COLORREF background = GetPixel(dc, 1, ClientSize(list).cy - 2);
+    int ink = 0;
+    for (int y = row.top; y < row.bottom; ++y)
+        for (int x = row.left; x < row.right; ++x) ink += GetPixel(dc, x, y) != background;
+    ReleaseDC(window, dc);
+    EXPECT_GT(ink, 10);
+}
+
 TEST_F(GuiControls, ListBoxAddsClearsAndHasTheItemHeight) {
     auto& box = Form.CreateChild<TListBox>();
     box.SetBounds(4, 4, 200, 100);

@@ -1,7 +1,28 @@
 // Feeds arbitrary bytes to the PNG decoder and checks the picture it gives.
 #include "platform/PngDecoder.h"
 
+#include <zlib.h>
+
 #include <cstdlib>
+#include <vector>
+
+namespace {
+// The input with each chunk's checksum made right, so that changed bytes
+// reach the decoding behind the checksum test (which the unit tests cover).
+std::vector<uint8_t> WithChunkChecksums(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> bytes(data, data + size);
+    size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const uint32_t length = static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+                                bytes[at + 3];
+        if (length > bytes.size() - at - 12) break;
+        const uint32_t crc = static_cast<uint32_t>(crc32(0, bytes.data() + at + 4, length + 4));
+        for (int i = 0; i < 4; ++i) bytes[at + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        at += 12 + static_cast<size_t>(length);
+    }
+    return bytes;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (64u << 10)) return 0;
@@ -13,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         };
         if (side(16) * side(20) > (4u << 20)) return 0;
     }
+    const std::vector<uint8_t> bytes = WithChunkChecksums(data, size);
     TDecodedPng picture;
-    if (!DecodePlainPng(data, size, picture)) {
+    if (!DecodePlainPng(bytes.data(), bytes.size(), picture)) {
         if (picture.Width != 0 || !picture.Pixels.empty()) std::abort();
         return 0;
     }

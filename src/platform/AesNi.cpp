@@ -18,8 +18,11 @@ namespace {
 
 // Bytes read ahead of the block being worked on: a package is far larger
 // than the caches, and the processor alone fetches too late for this speed.
-// A prefetch past the end of the input is only a hint and never faults.
-constexpr size_t kFetchAhead = 1024;
+// 4 KiB deciphered a whole package from memory faster than 1, 2, 6 or 8 KiB:
+// the four-block path ends each piece, and its fetches reach into the next
+// file, laid out right after it. A prefetch past the end of the input is
+// only a hint and never faults.
+constexpr size_t kFetchAhead = 4096;
 
 AESNI_FUNCTION __m128i NextRoundKey(__m128i key, __m128i assist) {
     assist = _mm_shuffle_epi32(assist, 0xff);

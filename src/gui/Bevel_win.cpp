@@ -21,7 +21,7 @@ constexpr TShapeEdge kShapes[] = {
 
 TBevel::TBevel(TWinControl* parent) : TControl(parent) {
     CreateHandle({nullptr, 0, 0});
-    EnableWindow(AsHwnd(Handle()), FALSE);  // a decoration: clicks go to no one
+    SetEnabled(false);  // a decoration: clicks go to no one
 }
 
 bool TBevel::SetProperty(const std::string& name, const std::string& value) {
@@ -37,7 +37,7 @@ bool TBevel::SetProperty(const std::string& name, const std::string& value) {
 
 bool TBevel::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) {
     if (message != WM_PAINT) return TControl::WndProc(message, wParam, lParam, result);
-    TPaintScope paint(AsHwnd(Handle()), static_cast<HBRUSH>(BackgroundBrush()));
+    TPaintScope paint(AsHwnd(WindowHandle()), static_cast<HBRUSH>(BackgroundBrush()));
     for (const auto& s : kShapes)
         if (s.Shape == Shape) DrawEdge(paint.Dc, &paint.Client, s.Edge, s.Sides);
     result = 0;

@@ -15,8 +15,12 @@ public:
 
 protected:
     TCustomCheckBox(TWinControl* parent, unsigned buttonStyle);
-    // Sets the window's check mark only.
+    // Sets the check mark only, raising no event.
     void SetCheckMark(bool value);
+    void WindowCreated() override;
+
+private:
+    bool FChecked = false;  // until the window is made
 };
 
 class TCheckBox : public TCustomCheckBox {

@@ -7,11 +7,17 @@ TCustomCheckBox::TCustomCheckBox(TWinControl* parent, unsigned buttonStyle) : TC
 }
 
 bool TCustomCheckBox::Checked() const {
-    return SendMessageW(AsHwnd(Handle()), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (!HandleAllocated()) return FChecked;
+    return SendMessageW(AsHwnd(WindowHandle()), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TCustomCheckBox::SetCheckMark(bool value) {
-    SendMessageW(AsHwnd(Handle()), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+    FChecked = value;
+    if (HandleAllocated()) SendMessageW(AsHwnd(WindowHandle()), BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TCustomCheckBox::WindowCreated() {
+    if (FChecked) SetCheckMark(true);
 }
 
 void TCustomCheckBox::SetChecked(bool value) {

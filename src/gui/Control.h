@@ -2,6 +2,9 @@
 // bounds and anchors, caption, enabled and visible state, font and colour.
 // A container (TWinControl) owns its children and moves them by their
 // anchors whenever its own size changes.
+// A control on a page that has not been shown yet has no window: it keeps its
+// state in its own fields, and its window is made from them when the page is
+// first shown, or at once when something asks for its handle.
 #pragma once
 
 #include "platform/Object.h"
@@ -48,10 +51,13 @@ public:
 
     std::string Name;
     TWinControl* Parent() const { return FParent; }
-    // The window (an HWND), null once the window is gone.
+    // The window (an HWND), made now if it is still waiting for its page;
+    // null once the window is gone.
     void* Handle() const;
+    // Whether the window exists; asks for nothing to be made.
+    bool HandleAllocated() const;
 
-    // Bounds relative to the parent's client area, read from the window.
+    // Bounds relative to the parent's client area.
     int Left() const;
     int Top() const;
     int Width() const;
@@ -105,10 +111,22 @@ public:
 
 protected:
     explicit TControl(TWinControl* parent);
+    // Keeps what the window is made of; makes it now unless the parent's
+    // children wait for their page to be shown.
     void CreateHandle(const TCreateParams& params);
     // Replaces the window by one of another kind at the same place, with the
     // same visibility, state and tab order; the old window is destroyed.
+    // Without a window yet, only the kind to make changes.
     void RecreateHandle(const TCreateParams& params);
+    // Makes the window now (and its parents'), unless it is gone.
+    void HandleNeeded();
+    // The window if it exists, else null; makes nothing.
+    void* WindowHandle() const;
+    // Called when the window has been made from the kept state: a class
+    // writes the rest of its own state into it.
+    virtual void WindowCreated() {}
+    // Sets or clears one style bit of the window, or of the one to be made.
+    void ChangeStyle(uint32_t bit, bool value);
     // Raises an event with this control as sender; events stay silent while
     // the form's layout is being read.
     void Raise(const TNotifyEvent& event) {
@@ -123,6 +141,12 @@ private:
     void ApplyFont(bool redraw);
     void RecordAnchorGaps();
     void FollowParentSize(int parentWidth, int parentHeight);
+    // Makes the window from the kept state, in its place among its siblings.
+    void MakeWindow();
+    void PlaceInTabOrder();
+    // Keeps new bounds; a container without a window moves its children.
+    void KeepBounds(const TLayoutBounds& bounds);
+    TLayoutBounds Bounds() const;
 
     TWinControl* FParent;
     // The window and the control's own font (none for the parent's font),
@@ -133,6 +157,10 @@ private:
     int FRightGap = 0, FBottomGap = 0;
     TColor FColor = clBtnFace;
     bool FParentColor = true;
+    // The state the window is made with; read and written while there is none.
+    TLayoutBounds FBounds;
+    std::string FCaption;
+    bool FEnabled = true, FVisible = true;
 };
 
 // A control that holds other controls.
@@ -165,6 +193,13 @@ protected:
     using TControl::TControl;
     // Moves the children after a change of the client size.
     virtual void AlignControls();
+    // True while a new child is to wait for its window: this container has
+    // none, or it (or a parent) is a page never shown.
+    bool ChildrenWait() const;
+    // True for a page that has not been shown yet.
+    virtual bool WaitsForShow() const { return false; }
+    // Makes the windows of every child still waiting, in order, depth first.
+    void CreateChildWindows();
 
 private:
     friend class TControl;

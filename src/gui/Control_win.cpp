@@ -134,6 +134,8 @@ HBRUSH ColorBrush(uint32_t color) {
 struct TControl::TWindowHandles {
     unique_hfont Font;  // declared first: the window goes before its font
     unique_hwnd Window;
+    TCreateParams Params;  // what the window is made of
+    bool Gone = false;     // the window was made and destroyed
     // No message of the dying window reaches the object any more.
     ~TWindowHandles() { Detach(Window.get()); }
 };
@@ -144,61 +146,124 @@ TControl::~TControl() = default;
 
 void TControl::CreateHandle(const TCreateParams& params) {
     RegisterOwnClass();
+    FWin->Params = params;
     FOwnClass = params.ClassName == nullptr;
+    // Made where the layout puts it, so that it is not moved right after.
+    if (FParent && FParent->FNextChildBounds) FBounds = *std::exchange(FParent->FNextChildBounds, std::nullopt);
+    if (FParent && FParent->ChildrenWait()) return;
+    MakeWindow();
+}
+
+void TControl::MakeWindow() {
+    const TCreateParams& params = FWin->Params;
     DWORD style = params.Style;
     HWND parent = nullptr;
-    TLayoutBounds bounds;
     if (FParent) {
-        style |= WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-        parent = AsHwnd(FParent->Handle());
-        // Made where the layout puts it, so that it is not moved right after.
-        if (FParent->FNextChildBounds) bounds = *std::exchange(FParent->FNextChildBounds, std::nullopt);
+        parent = AsHwnd(FParent->WindowHandle());
+        if (!parent) return;  // the parent's window is gone
+        style |= WS_CHILD | WS_CLIPSIBLINGS | (FVisible ? WS_VISIBLE : 0) | (FEnabled ? 0 : WS_DISABLED);
     }
-    HWND window = CreateWindowExW(params.ExStyle, FOwnClass ? kControlClass : params.ClassName, L"", style,
-                                  bounds.Left, bounds.Top, bounds.Width, bounds.Height, parent, nullptr,
-                                  GetModuleHandleW(nullptr), FOwnClass ? this : nullptr);
+    HWND window = CreateWindowExW(params.ExStyle, FOwnClass ? kControlClass : params.ClassName,
+                                  Wide(FCaption).c_str(), style, FBounds.Left, FBounds.Top, FBounds.Width,
+                                  FBounds.Height, parent, nullptr, GetModuleHandleW(nullptr), FOwnClass ? this : nullptr);
     if (!window) throw Exception(std::string("Cannot create the window of a ") + ClassName());
     FWin->Window.reset(window);
     if (!FOwnClass) SetWindowSubclass(window, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    PlaceInTabOrder();
     ApplyFont(false);  // nothing is painted yet
+    WindowCreated();
+}
+
+// A new child window goes last in the tab order; one made after a later
+// sibling's goes right after the sibling before it.
+void TControl::PlaceInTabOrder() {
+    if (!FParent) return;
+    const auto& siblings = FParent->FControls;
+    const auto self = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
+    if (self == siblings.end()) return;  // still being built: the last one
+    if (std::none_of(self + 1, siblings.end(), [](const auto& c) { return c->HandleAllocated(); })) return;
+    HWND after = HWND_TOP;
+    for (auto before = self; before != siblings.begin();)
+        if ((--before)->get()->HandleAllocated()) {
+            after = AsHwnd((*before)->WindowHandle());
+            break;
+        }
+    SetWindowPos(AsHwnd(WindowHandle()), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TControl::HandleNeeded() {
+    if (FWin->Window || FWin->Gone) return;
+    if (FParent) {
+        FParent->HandleNeeded();
+        if (!FParent->HandleAllocated()) return;
+    }
+    MakeWindow();
 }
 
 void TControl::RecreateHandle(const TCreateParams& params) {
-    HWND old = AsHwnd(Handle());
+    HWND old = AsHwnd(WindowHandle());
+    FWin->Params = params;
+    FOwnClass = params.ClassName == nullptr;
+    if (!old) return;
+    // The old window's state is kept, and the window closed once the new one
+    // has taken its place.
     const RECT r = BoundsInParent(old);
-    const LONG style = GetWindowLongW(old, GWL_STYLE);
-    // The old window is closed once the new one has taken its place.
+    FBounds = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    FVisible = (GetWindowLongW(old, GWL_STYLE) & WS_VISIBLE) != 0;
+    FEnabled = IsWindowEnabled(old) != 0;
+    FCaption = WindowText(old);
     unique_hwnd previous(FWin->Window.release());
     Detach(old);
-    if (FParent) FParent->PlaceNextChild({r.left, r.top, r.right - r.left, r.bottom - r.top});
-    CreateHandle(params);
-    if (FParent) FParent->FNextChildBounds.reset();
-    HWND window = AsHwnd(Handle());
-    SetWindowPos(window, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);  // same tab order
-    if (!(style & WS_VISIBLE)) ShowWindow(window, SW_HIDE);
-    if (style & WS_DISABLED) EnableWindow(window, FALSE);
+    MakeWindow();
 }
 
-void* TControl::Handle() const { return FWin->Window.get(); }
-
-void TControl::WindowDestroyed() { FWin->Window.release(); }
-
-int TControl::Left() const { return BoundsInParent(AsHwnd(Handle())).left; }
-int TControl::Top() const { return BoundsInParent(AsHwnd(Handle())).top; }
-int TControl::Width() const {
-    const RECT r = BoundsInParent(AsHwnd(Handle()));
-    return r.right - r.left;
+void* TControl::Handle() const {
+    const_cast<TControl*>(this)->HandleNeeded();
+    return FWin->Window.get();
 }
-int TControl::Height() const {
-    const RECT r = BoundsInParent(AsHwnd(Handle()));
-    return r.bottom - r.top;
+
+void* TControl::WindowHandle() const { return FWin->Window.get(); }
+
+bool TControl::HandleAllocated() const { return FWin->Window.get() != nullptr; }
+
+void TControl::WindowDestroyed() {
+    FWin->Window.release();
+    FWin->Gone = true;
+}
+
+void TControl::ChangeStyle(uint32_t bit, bool value) {
+    FWin->Params.Style = value ? FWin->Params.Style | bit : FWin->Params.Style & ~bit;
+    if (HWND window = AsHwnd(WindowHandle())) SetStyleBit(window, static_cast<LONG>(bit), value);
+}
+
+TLayoutBounds TControl::Bounds() const {
+    if (!HandleAllocated()) return FBounds;
+    const RECT r = BoundsInParent(AsHwnd(WindowHandle()));
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+int TControl::Left() const { return Bounds().Left; }
+int TControl::Top() const { return Bounds().Top; }
+int TControl::Width() const { return Bounds().Width; }
+int TControl::Height() const { return Bounds().Height; }
+
+void TControl::KeepBounds(const TLayoutBounds& bounds) {
+    const bool resized = bounds.Width != FBounds.Width || bounds.Height != FBounds.Height;
+    FBounds = bounds;
+    if (HWND window = AsHwnd(WindowHandle())) {
+        // Under Wine every move costs a round trip; a control in place stays.
+        const RECT r = BoundsInParent(window);
+        if (r.left != bounds.Left || r.top != bounds.Top || r.right - r.left != bounds.Width ||
+            r.bottom - r.top != bounds.Height)
+            SetWindowPos(window, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (auto* container = dynamic_cast<TWinControl*>(this); container && resized) {
+        container->AlignControls();  // its window would have had WM_SIZE
+    }
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    // Under Wine every move costs a round trip; a control in place stays.
-    const RECT r = BoundsInParent(AsHwnd(Handle()));
-    if (r.left != left || r.top != top || r.right - r.left != width || r.bottom - r.top != height)
-        SetWindowPos(AsHwnd(Handle()), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    KeepBounds({left, top, width, height});
     RecordAnchorGaps();
 }
 
@@ -209,14 +274,14 @@ void TControl::SetAnchors(TAnchors anchors) {
 
 void TControl::RecordAnchorGaps() {
     if (!FParent) return;
-    const RECT r = BoundsInParent(AsHwnd(Handle()));
-    FRightGap = FParent->ClientWidth() - r.right;
-    FBottomGap = FParent->ClientHeight() - r.bottom;
+    const TLayoutBounds b = Bounds();
+    FRightGap = FParent->ClientWidth() - (b.Left + b.Width);
+    FBottomGap = FParent->ClientHeight() - (b.Top + b.Height);
 }
 
 void TControl::FollowParentSize(int parentWidth, int parentHeight) {
-    const RECT r = BoundsInParent(AsHwnd(Handle()));
-    int left = r.left, top = r.top, width = r.right - r.left, height = r.bottom - r.top;
+    const TLayoutBounds old = Bounds();
+    int left = old.Left, top = old.Top, width = old.Width, height = old.Height;
     if (FAnchors & akRight) {
         if (FAnchors & akLeft)
             width = std::max(0, parentWidth - FRightGap - left);
@@ -229,37 +294,53 @@ void TControl::FollowParentSize(int parentWidth, int parentHeight) {
         else
             top = parentHeight - FBottomGap - height;
     }
-    if (left == r.left && top == r.top && width == r.right - r.left && height == r.bottom - r.top) return;
-    SetWindowPos(AsHwnd(Handle()), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (left == old.Left && top == old.Top && width == old.Width && height == old.Height) return;
+    KeepBounds({left, top, width, height});
 }
 
-std::string TControl::Caption() const { return WindowText(AsHwnd(Handle())); }
+std::string TControl::Caption() const {
+    return HandleAllocated() ? WindowText(AsHwnd(WindowHandle())) : FCaption;
+}
 
 void TControl::SetCaption(const std::string& text) {
-    SetWindowTextW(AsHwnd(Handle()), Wide(text).c_str());
+    FCaption = text;
+    if (!HandleAllocated()) return;
+    SetWindowTextW(AsHwnd(WindowHandle()), Wide(text).c_str());
     if (FOwnClass) Invalidate();
 }
 
-bool TControl::Enabled() const { return IsWindowEnabled(AsHwnd(Handle())) != 0; }
+bool TControl::Enabled() const {
+    return HandleAllocated() ? IsWindowEnabled(AsHwnd(WindowHandle())) != 0 : FEnabled;
+}
 
 void TControl::SetEnabled(bool value) {
-    EnableWindow(AsHwnd(Handle()), value);
+    FEnabled = value;
+    if (!HandleAllocated()) return;
+    EnableWindow(AsHwnd(WindowHandle()), value);
     if (FOwnClass) Invalidate();
 }
 
-bool TControl::Visible() const { return (GetWindowLongW(AsHwnd(Handle()), GWL_STYLE) & WS_VISIBLE) != 0; }
+bool TControl::Visible() const {
+    return HandleAllocated() ? (GetWindowLongW(AsHwnd(WindowHandle()), GWL_STYLE) & WS_VISIBLE) != 0 : FVisible;
+}
 
-void TControl::SetVisible(bool value) { ShowWindow(AsHwnd(Handle()), value ? SW_SHOWNA : SW_HIDE); }
+void TControl::SetVisible(bool value) {
+    FVisible = value;
+    if (HandleAllocated()) ShowWindow(AsHwnd(WindowHandle()), value ? SW_SHOWNA : SW_HIDE);
+}
 
 void TControl::SetFocus() { ::SetFocus(AsHwnd(Handle())); }
 
-bool TControl::Focused() const { return Handle() && GetFocus() == AsHwnd(Handle()); }
+bool TControl::Focused() const { return HandleAllocated() && GetFocus() == AsHwnd(WindowHandle()); }
 
 void TControl::Repaint() {
-    RedrawWindow(AsHwnd(Handle()), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (!HandleAllocated()) return;
+    RedrawWindow(AsHwnd(WindowHandle()), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-void TControl::Invalidate() { InvalidateRect(AsHwnd(Handle()), nullptr, TRUE); }
+void TControl::Invalidate() {
+    if (HandleAllocated()) InvalidateRect(AsHwnd(WindowHandle()), nullptr, TRUE);
+}
 
 void TControl::SetColor(TColor color) {
     FColor = color;
@@ -286,7 +367,8 @@ void* TControl::FontHandle() const {
 }
 
 void TControl::ApplyFont(bool redraw) {
-    SendMessageW(AsHwnd(Handle()), WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), redraw);
+    if (HWND window = AsHwnd(WindowHandle()))
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), redraw);
     if (auto* container = dynamic_cast<TWinControl*>(this))
         for (auto& child : container->FControls)
             if (!child->FWin->Font) child->ApplyFont(redraw);
@@ -333,20 +415,42 @@ bool TControl::Command(uint32_t) { return false; }
 bool TControl::Notify(void*, intptr_t&) { return false; }
 
 TWinControl::~TWinControl() {
-    Detach(AsHwnd(Handle()));
+    Detach(AsHwnd(WindowHandle()));
     FControls.clear();
 }
 
+namespace {
+// The client size a window of that style would have inside those bounds.
+SIZE ClientOf(int width, int height, DWORD style, DWORD exStyle) {
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    return {std::max<LONG>(0, width - (frame.right - frame.left)), std::max<LONG>(0, height - (frame.bottom - frame.top))};
+}
+}  // namespace
+
 int TWinControl::ClientWidth() const {
     RECT r = {};
-    GetClientRect(AsHwnd(Handle()), &r);
+    if (!HandleAllocated()) return ClientOf(FBounds.Width, FBounds.Height, FWin->Params.Style, FWin->Params.ExStyle).cx;
+    GetClientRect(AsHwnd(WindowHandle()), &r);
     return r.right;
 }
 
 int TWinControl::ClientHeight() const {
     RECT r = {};
-    GetClientRect(AsHwnd(Handle()), &r);
+    if (!HandleAllocated()) return ClientOf(FBounds.Width, FBounds.Height, FWin->Params.Style, FWin->Params.ExStyle).cy;
+    GetClientRect(AsHwnd(WindowHandle()), &r);
     return r.bottom;
+}
+
+bool TWinControl::ChildrenWait() const {
+    return !HandleAllocated() || WaitsForShow() || (Parent() && Parent()->ChildrenWait());
+}
+
+void TWinControl::CreateChildWindows() {
+    for (auto& child : FControls) {
+        child->HandleNeeded();
+        if (auto* inner = dynamic_cast<TWinControl*>(child.get())) inner->CreateChildWindows();
+    }
 }
 
 void TWinControl::AlignControls() {
@@ -363,7 +467,7 @@ bool TWinControl::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, i
         if (!FOwnClass) return false;
         {
             RECT r;
-            GetClientRect(AsHwnd(Handle()), &r);
+            GetClientRect(AsHwnd(WindowHandle()), &r);
             FillRect(reinterpret_cast<HDC>(wParam), &r, static_cast<HBRUSH>(BackgroundBrush()));
         }
         result = 1;

@@ -15,7 +15,14 @@ public:
     void SetPasswordChar(char character);
     char PasswordChar() const;
 
+    void SetCaption(const std::string& text) override;
     bool SetProperty(const std::string& name, const std::string& value) override;
     TNotifyEvent* FindEvent(const std::string& name) override;
     bool Command(uint32_t code) override;
+
+protected:
+    void WindowCreated() override;
+
+private:
+    char FPasswordChar = 0;
 };

@@ -9,12 +9,26 @@ TEdit::TEdit(TWinControl* parent) : TControl(parent) {
 }
 
 void TEdit::SetPasswordChar(char character) {
-    SendMessageW(AsHwnd(Handle()), EM_SETPASSWORDCHAR, static_cast<WPARAM>(static_cast<unsigned char>(character)), 0);
+    FPasswordChar = character;
+    if (!HandleAllocated()) return;
+    SendMessageW(AsHwnd(WindowHandle()), EM_SETPASSWORDCHAR, static_cast<WPARAM>(static_cast<unsigned char>(character)), 0);
     Invalidate();
 }
 
 char TEdit::PasswordChar() const {
-    return static_cast<char>(SendMessageW(AsHwnd(Handle()), EM_GETPASSWORDCHAR, 0, 0));
+    if (!HandleAllocated()) return FPasswordChar;
+    return static_cast<char>(SendMessageW(AsHwnd(WindowHandle()), EM_GETPASSWORDCHAR, 0, 0));
+}
+
+void TEdit::WindowCreated() {
+    if (FPasswordChar) SetPasswordChar(FPasswordChar);
+}
+
+void TEdit::SetCaption(const std::string& text) {
+    const bool window = HandleAllocated();
+    TControl::SetCaption(text);
+    // The window reports its own change (EN_CHANGE); the kept text is changed here.
+    if (!window) Raise(OnChange);
 }
 
 bool TEdit::SetProperty(const std::string& name, const std::string& value) {

@@ -38,7 +38,7 @@ bool TLabel::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr
         return true;
     }
     if (message != WM_PAINT) return TControl::WndProc(message, wParam, lParam, result);
-    TPaintScope paint(AsHwnd(Handle()), static_cast<HBRUSH>(BackgroundBrush()));
+    TPaintScope paint(AsHwnd(WindowHandle()), static_cast<HBRUSH>(BackgroundBrush()));
     HDC dc = paint.Dc;
     const RECT client = paint.Client;
     TSelectObject font(dc, FontHandle());

@@ -16,4 +16,12 @@ public:
     std::string Items(int index) const;
 
     bool SetProperty(const std::string& name, const std::string& value) override;
+
+protected:
+    void WindowCreated() override;
+
+private:
+    // Until the window is made.
+    std::vector<std::string> FItems;
+    int FItemHeight = 0;
 };

@@ -28,7 +28,7 @@ public:
     int ColumnCount() const { return static_cast<int>(FColumns.size()); }
     int ColumnWidth(int index) const;
 
-    // Items, read from and written to the window.
+    // Items, read from and written to the window (kept until it is made).
     int AddItem(const TListItem& item);
     // Between these the window neither repaints nor updates its scroll bars
     // after each change, and catches up once at the end (filling a list this
@@ -54,9 +54,20 @@ public:
     bool Notify(void* header, intptr_t& result) override;
     bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) override;
 
+protected:
+    void WindowCreated() override;
+
 private:
     void FitColumns();
+    void InsertColumn(int index);
+    int InsertItem(const TListItem& item);
+    void SelectItem(int index);
     std::vector<TListColumn> FColumns;
+    // Until the window is made.
+    std::vector<TListItem> FItems;
+    int FItemIndex = -1;
+    TImageList* FImages = nullptr;
+    bool FRowSelect = false;
     int FUpdates = 0;
 };
 

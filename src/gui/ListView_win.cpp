@@ -5,74 +5,112 @@
 #include "gui/GuiWin.h"
 #include "gui/ImageList.h"
 
+#include <algorithm>
+#include <utility>
+
 TListView::TListView(TWinControl* parent) : TControl(parent) {
     CreateHandle({WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | WS_TABSTOP, WS_EX_CLIENTEDGE});
     SetColor(clWindow);
 }
 
-void TListView::AddColumn(const TListColumn& column) {
+void TListView::WindowCreated() {
+    for (int i = 0; i < ColumnCount(); ++i) InsertColumn(i);
+    FitColumns();
+    if (FImages) SetSmallImages(FImages);
+    if (FRowSelect) SetRowSelect(true);
+    // The window holds the items from now on; they go in as one update.
+    HWND window = AsHwnd(WindowHandle());
+    SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+    for (const TListItem& item : std::exchange(FItems, {})) InsertItem(item);
+    if (FUpdates == 0) {
+        SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(window, nullptr, TRUE);
+    }
+    if (FItemIndex >= 0) SelectItem(FItemIndex);
+}
+
+void TListView::InsertColumn(int index) {
     LVCOLUMNW c = {};
     c.mask = LVCF_WIDTH;
-    c.cx = column.Width;
-    SendMessageW(AsHwnd(Handle()), LVM_INSERTCOLUMNW, FColumns.size(), reinterpret_cast<LPARAM>(&c));
+    c.cx = FColumns[static_cast<size_t>(index)].Width;
+    SendMessageW(AsHwnd(WindowHandle()), LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&c));
+}
+
+void TListView::AddColumn(const TListColumn& column) {
     FColumns.push_back(column);
+    if (!HandleAllocated()) return;
+    InsertColumn(ColumnCount() - 1);
     FitColumns();
 }
 
 int TListView::ColumnWidth(int index) const {
+    // An auto-sized column's width depends on the window's client area.
     return static_cast<int>(SendMessageW(AsHwnd(Handle()), LVM_GETCOLUMNWIDTH, index, 0));
 }
 
 void TListView::FitColumns() {
+    if (!HandleAllocated()) return;
+    HWND window = AsHwnd(WindowHandle());
     RECT r;
-    GetClientRect(AsHwnd(Handle()), &r);
+    GetClientRect(window, &r);
     int fixed = 0;
     for (const auto& c : FColumns)
         if (!c.AutoSize) fixed += c.Width;
     for (size_t i = 0; i < FColumns.size(); ++i)
-        if (FColumns[i].AutoSize)
-            SendMessageW(AsHwnd(Handle()), LVM_SETCOLUMNWIDTH, i, std::max<LONG>(0, r.right - fixed));
+        if (FColumns[i].AutoSize) SendMessageW(window, LVM_SETCOLUMNWIDTH, i, std::max<LONG>(0, r.right - fixed));
 }
 
 int TListView::AddItem(const TListItem& item) {
+    if (HandleAllocated()) return InsertItem(item);
+    FItems.push_back(item);
+    return static_cast<int>(FItems.size()) - 1;
+}
+
+int TListView::InsertItem(const TListItem& item) {
+    HWND window = AsHwnd(WindowHandle());
     std::wstring caption = Wide(item.Caption);
     LVITEMW row = {};
     row.mask = LVIF_TEXT | LVIF_IMAGE;
     row.iItem = ItemCount();
     row.pszText = caption.data();
     row.iImage = item.ImageIndex;
-    const int index = static_cast<int>(SendMessageW(AsHwnd(Handle()), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row)));
+    const int index = static_cast<int>(SendMessageW(window, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row)));
     for (size_t i = 0; i < item.SubItems.size(); ++i) {
         std::wstring text = Wide(item.SubItems[i]);
         LVITEMW sub = {};
         sub.iSubItem = static_cast<int>(i + 1);
         sub.pszText = text.data();
-        SendMessageW(AsHwnd(Handle()), LVM_SETITEMTEXTW, index, reinterpret_cast<LPARAM>(&sub));
+        SendMessageW(window, LVM_SETITEMTEXTW, index, reinterpret_cast<LPARAM>(&sub));
     }
     return index;
 }
 
 void TListView::BeginUpdate() {
-    if (FUpdates++ == 0) SendMessageW(AsHwnd(Handle()), WM_SETREDRAW, FALSE, 0);
+    if (FUpdates++ == 0 && HandleAllocated()) SendMessageW(AsHwnd(WindowHandle()), WM_SETREDRAW, FALSE, 0);
 }
 
 void TListView::EndUpdate() {
-    if (FUpdates == 0 || --FUpdates > 0) return;
-    HWND window = AsHwnd(Handle());
+    if (FUpdates == 0 || --FUpdates > 0 || !HandleAllocated()) return;
+    HWND window = AsHwnd(WindowHandle());
     SendMessageW(window, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(window, nullptr, TRUE);
 }
 
-int TListView::ItemCount() const { return static_cast<int>(SendMessageW(AsHwnd(Handle()), LVM_GETITEMCOUNT, 0, 0)); }
+int TListView::ItemCount() const {
+    if (!HandleAllocated()) return static_cast<int>(FItems.size());
+    return static_cast<int>(SendMessageW(AsHwnd(WindowHandle()), LVM_GETITEMCOUNT, 0, 0));
+}
 
 TListItem TListView::Item(int index) const {
+    if (!HandleAllocated()) return index >= 0 && index < ItemCount() ? FItems[static_cast<size_t>(index)] : TListItem();
+    HWND window = AsHwnd(WindowHandle());
     auto text = [&](int column) {
         wchar_t buffer[512] = {};
         LVITEMW cell = {};
         cell.iSubItem = column;
         cell.pszText = buffer;
         cell.cchTextMax = 512;
-        SendMessageW(AsHwnd(Handle()), LVM_GETITEMTEXTW, index, reinterpret_cast<LPARAM>(&cell));
+        SendMessageW(window, LVM_GETITEMTEXTW, index, reinterpret_cast<LPARAM>(&cell));
         return Narrow(buffer);
     };
     TListItem item;
@@ -80,39 +118,56 @@ TListItem TListView::Item(int index) const {
     LVITEMW row = {};
     row.mask = LVIF_IMAGE;
     row.iItem = index;
-    SendMessageW(AsHwnd(Handle()), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&row));
+    SendMessageW(window, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&row));
     item.ImageIndex = row.iImage;
     for (int c = 1; c < ColumnCount(); ++c) item.SubItems.push_back(text(c));
     return item;
 }
 
-void TListView::Clear() { SendMessageW(AsHwnd(Handle()), LVM_DELETEALLITEMS, 0, 0); }
+void TListView::Clear() {
+    FItems.clear();
+    FItemIndex = -1;
+    if (HandleAllocated()) SendMessageW(AsHwnd(WindowHandle()), LVM_DELETEALLITEMS, 0, 0);
+}
 
 int TListView::ItemIndex() const {
-    return static_cast<int>(SendMessageW(AsHwnd(Handle()), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (!HandleAllocated()) return FItemIndex;
+    return static_cast<int>(
+        SendMessageW(AsHwnd(WindowHandle()), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void TListView::SetItemIndex(int index) {
+    FItemIndex = index >= 0 && index < ItemCount() ? index : -1;
+    if (HandleAllocated()) SelectItem(index);
+}
+
+void TListView::SelectItem(int index) {
+    HWND window = AsHwnd(WindowHandle());
     LVITEMW state = {};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(AsHwnd(Handle()), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    SendMessageW(window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
     if (index < 0) return;
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(AsHwnd(Handle()), LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
-    SendMessageW(AsHwnd(Handle()), LVM_ENSUREVISIBLE, index, FALSE);
+    SendMessageW(window, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
+    SendMessageW(window, LVM_ENSUREVISIBLE, index, FALSE);
 }
 
 void TListView::SetSmallImages(TImageList* images) {
-    SendMessageW(AsHwnd(Handle()), LVM_SETIMAGELIST, LVSIL_SMALL,
+    FImages = images;
+    if (!HandleAllocated()) return;
+    SendMessageW(AsHwnd(WindowHandle()), LVM_SETIMAGELIST, LVSIL_SMALL,
                  reinterpret_cast<LPARAM>(images ? images->Handle() : nullptr));
 }
 
-void TListView::SetShowColumnHeaders(bool value) { SetStyleBit(AsHwnd(Handle()), LVS_NOCOLUMNHEADER, !value); }
-void TListView::SetHideSelection(bool value) { SetStyleBit(AsHwnd(Handle()), LVS_SHOWSELALWAYS, !value); }
-void TListView::SetReadOnly(bool value) { SetStyleBit(AsHwnd(Handle()), LVS_EDITLABELS, !value); }
+void TListView::SetShowColumnHeaders(bool value) { ChangeStyle(LVS_NOCOLUMNHEADER, !value); }
+void TListView::SetHideSelection(bool value) { ChangeStyle(LVS_SHOWSELALWAYS, !value); }
+void TListView::SetReadOnly(bool value) { ChangeStyle(LVS_EDITLABELS, !value); }
 
 void TListView::SetRowSelect(bool value) {
-    SendMessageW(AsHwnd(Handle()), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, value ? LVS_EX_FULLROWSELECT : 0);
+    FRowSelect = value;
+    if (!HandleAllocated()) return;
+    SendMessageW(AsHwnd(WindowHandle()), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+                 value ? LVS_EX_FULLROWSELECT : 0);
 }
 
 bool TListView::SetProperty(const std::string& name, const std::string& value) {

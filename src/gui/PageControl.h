@@ -1,6 +1,7 @@
 // Tab pages. Each TTabSheet is a page of its TPageControl; a sheet whose tab
 // is hidden keeps its place, so the shown tabs stay in page order. Clicking
-// a shown tab makes its sheet the active page.
+// a shown tab makes its sheet the active page. The controls of a sheet get
+// their windows when the sheet is first shown.
 #pragma once
 
 #include "gui/Control.h"
@@ -17,11 +18,17 @@ public:
     void SetCaption(const std::string& text) override;
     bool TabVisible() const { return FTabVisible; }
     void SetTabVisible(bool value);
+    // Showing the sheet the first time makes its controls' windows first.
+    void SetVisible(bool value) override;
 
     bool SetProperty(const std::string& name, const std::string& value) override;
 
+protected:
+    bool WaitsForShow() const override { return !FShown; }
+
 private:
     bool FTabVisible = true;
+    bool FShown = false;
 };
 
 class TPageControl : public TWinControl {

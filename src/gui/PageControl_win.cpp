@@ -5,6 +5,8 @@
 
 TTabSheet::TTabSheet(TWinControl* parent) : TWinControl(parent) {
     CreateHandle({nullptr, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT});
+    HandleNeeded();  // the page control's tabs refer to it
+    FShown = !PageControl();
     if (TPageControl* pages = PageControl()) {
         // A new sheet stays hidden until it is the active page.
         SetVisible(false);
@@ -20,6 +22,14 @@ TPageControl* TTabSheet::PageControl() const { return dynamic_cast<TPageControl*
 void TTabSheet::SetCaption(const std::string& text) {
     TWinControl::SetCaption(text);
     if (TPageControl* pages = PageControl()) pages->UpdateTabCaption(*this);
+}
+
+void TTabSheet::SetVisible(bool value) {
+    if (value && !FShown) {
+        FShown = true;
+        CreateChildWindows();  // while the sheet is still hidden: painted once
+    }
+    TWinControl::SetVisible(value);
 }
 
 void TTabSheet::SetTabVisible(bool value) {
@@ -42,6 +52,7 @@ bool TTabSheet::SetProperty(const std::string& name, const std::string& value) {
 
 TPageControl::TPageControl(TWinControl* parent) : TWinControl(parent) {
     CreateHandle({WC_TABCONTROLW, WS_TABSTOP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT});
+    HandleNeeded();
 }
 
 TTabSheet* TPageControl::Pages(int index) const { return dynamic_cast<TTabSheet*>(Controls(index)); }

@@ -18,7 +18,7 @@ bool TPaintBox::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, int
         return true;
     }
     if (message != WM_PAINT) return TControl::WndProc(message, wParam, lParam, result);
-    TPaintScope paint(AsHwnd(Handle()), static_cast<HBRUSH>(BackgroundBrush()));
+    TPaintScope paint(AsHwnd(WindowHandle()), static_cast<HBRUSH>(BackgroundBrush()));
     FCanvas.emplace(paint.Dc);
     TScopeExit done([&] { FCanvas.reset(); });
     Raise(OnPaint);

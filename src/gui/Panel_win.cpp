@@ -12,7 +12,7 @@ void TPanel::SetBevelOuter(TPanelBevel bevel) {
     Invalidate();
 }
 
-void TPanel::SetBorderSingle(bool value) { SetStyleBit(AsHwnd(Handle()), WS_BORDER, value); }
+void TPanel::SetBorderSingle(bool value) { ChangeStyle(WS_BORDER, value); }
 
 bool TPanel::SetProperty(const std::string& name, const std::string& value) {
     if (name == "BevelOuter") {
@@ -32,7 +32,7 @@ bool TPanel::SetProperty(const std::string& name, const std::string& value) {
 
 bool TPanel::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) {
     if (message != WM_PAINT) return TWinControl::WndProc(message, wParam, lParam, result);
-    TPaintScope paint(AsHwnd(Handle()), nullptr);
+    TPaintScope paint(AsHwnd(WindowHandle()), nullptr);
     if (FBevelOuter != TPanelBevel::bvNone)
         DrawEdge(paint.Dc, &paint.Client, FBevelOuter == TPanelBevel::bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER,
                  BF_RECT);

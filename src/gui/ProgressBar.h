@@ -13,4 +13,10 @@ public:
     void SetRange(int minimum, int maximum);
     int Min() const;
     int Max() const;
+
+protected:
+    void WindowCreated() override;
+
+private:
+    int FPosition = 0, FMin = 0, FMax = 100;  // until the window is made
 };

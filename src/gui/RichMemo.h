@@ -22,12 +22,16 @@ public:
     void SetCaption(const std::string& text) override;
     void SetReadOnly(bool value);
     bool ReadOnly() const;
-    // Whether the RichEdit window (and its library) is there: not before the
-    // first text is set or loaded.
+    // Whether the memo is a RichEdit window (its library loaded): not before
+    // the first text is set or loaded. On a page not shown yet, the RichEdit
+    // window is made with the page, with that text.
     bool RichEditCreated() const;
 
     bool SetProperty(const std::string& name, const std::string& value) override;
     bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t& result) override;
+
+protected:
+    void WindowCreated() override;
 
 private:
     // Raises Exception when the rich-text library cannot be loaded.

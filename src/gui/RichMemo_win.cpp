@@ -45,9 +45,12 @@ void TRichMemo::CreateRichEdit() {
     if (FRichEdit) return;
     RichEditLibrary().Module();
     const DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP | (FReadOnly ? ES_READONLY : 0);
-    RecreateHandle({MSFTEDIT_CLASS, style, WS_EX_CLIENTEDGE});
     FRichEdit = true;
-    if (FScrollBar) ShowScrollBar(AsHwnd(Handle()), SB_VERT, *FScrollBar);
+    RecreateHandle({MSFTEDIT_CLASS, style, WS_EX_CLIENTEDGE});
+}
+
+void TRichMemo::WindowCreated() {
+    if (FScrollBar) ShowScrollBar(AsHwnd(WindowHandle()), SB_VERT, *FScrollBar);
 }
 
 void TRichMemo::SetCaption(const std::string& text) {
@@ -58,7 +61,7 @@ void TRichMemo::SetCaption(const std::string& text) {
 bool TRichMemo::WndProc(uint32_t message, uintptr_t wParam, intptr_t, intptr_t& result) {
     if (FRichEdit || message != WM_ERASEBKGND) return false;
     RECT r;
-    GetClientRect(AsHwnd(Handle()), &r);
+    GetClientRect(AsHwnd(WindowHandle()), &r);
     FillRect(reinterpret_cast<HDC>(wParam), &r, static_cast<HBRUSH>(BackgroundBrush()));
     result = 1;
     return true;
@@ -66,6 +69,7 @@ bool TRichMemo::WndProc(uint32_t message, uintptr_t wParam, intptr_t, intptr_t& 
 
 void TRichMemo::LoadRichText(TStream& source) {
     CreateRichEdit();
+    HandleNeeded();  // the text is checked as the window reads it
     TStreamInState state{&source};
     EDITSTREAM stream = {};
     stream.dwCookie = reinterpret_cast<DWORD_PTR>(&state);
@@ -78,11 +82,16 @@ void TRichMemo::Clear() { SetCaption(""); }
 
 void TRichMemo::SetReadOnly(bool value) {
     FReadOnly = value;
-    if (FRichEdit) SendMessageW(AsHwnd(Handle()), EM_SETREADONLY, value, 0);
+    if (!FRichEdit) return;
+    if (HandleAllocated())
+        SendMessageW(AsHwnd(WindowHandle()), EM_SETREADONLY, value, 0);
+    else
+        ChangeStyle(ES_READONLY, value);
 }
 
 bool TRichMemo::ReadOnly() const {
-    return FRichEdit ? (GetWindowLongW(AsHwnd(Handle()), GWL_STYLE) & ES_READONLY) != 0 : FReadOnly;
+    if (!FRichEdit || !HandleAllocated()) return FReadOnly;
+    return (GetWindowLongW(AsHwnd(WindowHandle()), GWL_STYLE) & ES_READONLY) != 0;
 }
 
 bool TRichMemo::SetProperty(const std::string& name, const std::string& value) {
@@ -93,7 +102,7 @@ bool TRichMemo::SetProperty(const std::string& name, const std::string& value) {
     if (name == "ScrollBars") {
         if (value != "ssVertical" && value != "ssNone") throw EConvertError("Unknown scroll bars: " + value);
         FScrollBar = value == "ssVertical";
-        ShowScrollBar(AsHwnd(Handle()), SB_VERT, *FScrollBar);
+        if (HandleAllocated()) ShowScrollBar(AsHwnd(WindowHandle()), SB_VERT, *FScrollBar);
         return true;
     }
     return TControl::SetProperty(name, value);

@@ -6,6 +6,7 @@
 #include "WizardTesting.h"
 #include "win32/UpdateServerProcess.h"
 
+#include "gui/GuiWin.h"
 #include "installer/Installer_Constants.h"
 #include "packages/Unit_Customization.h"
 #include "packages/Unit_VorlumeUpdater.h"
@@ -377,6 +378,35 @@ TEST_F(Wizard, LanguageSwitchRebuildsTheListAndTheCaptions) {
     PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(10, 170));
     TApplication::ProcessMessages();
     EXPECT_EQ(Form->Language(), &german);
+}
+
+// The pages after the first get their windows when first shown, with the
+// texts of the language chosen before.
+TEST_F(Wizard, APageShownAfterALanguageSwitchShowsItsTexts) {
+    Create();
+    EXPECT_FALSE(Form->Label_InstallDir->HandleAllocated());
+    EXPECT_FALSE(Form->Button_Welcome_Continue->HandleAllocated());
+    ClickItem(*Form->ListView_Language, 1);
+    TInstallerLanguage& german = *Form->LanguageHandler().Items(1);
+    ASSERT_EQ(Form->Language(), &german);
+    const std::string dir = Form->Edit_InstallDir->Text();
+    ASSERT_FALSE(dir.empty());
+    if (Form->CheckBox_OnlineUpdates->Checked()) Click(*Form->CheckBox_OnlineUpdates);
+    Click(*Form->Button_Language_Continue);
+    ASSERT_EQ(Shown(), Form->TabSheet_Welcome);
+    Click(*Form->CheckBox_TermsOfUsage);
+    Click(*Form->Button_Welcome_Continue);
+    ASSERT_EQ(Shown(), Form->TabSheet_Settings);
+    for (const auto& [control, key] : std::vector<std::pair<TControl*, std::string>>{
+             {Form->Label_InstallDir, "SETTINGS_DIR"},
+             {Form->RadioButton_InstallAllUsers, "SETTINGS_ALLUSERS"},
+             {Form->CheckBox_LinkSTLs, "SETTINGS_LINKSTL"},
+             {Form->Button_Settings_Back, "GLOBAL_BACK"},
+             {Form->Button_Welcome_Continue, "GLOBAL_CONTINUE"}}) {
+        ASSERT_TRUE(control->HandleAllocated()) << control->Name;
+        EXPECT_EQ(WindowText(static_cast<HWND>(control->Handle())), german.GetString(key)) << control->Name;
+    }
+    EXPECT_EQ(WindowText(static_cast<HWND>(Form->Edit_InstallDir->Handle())), dir);
 }
 
 TEST_F(Wizard, PageTextsLoadInTheSelectedLanguageAndFailEachOnItsOwn) {

@@ -168,8 +168,8 @@ class TWinControl : public TControl {
 public:
     ~TWinControl() override;
 
-    int ClientWidth() const;
-    int ClientHeight() const;
+    virtual int ClientWidth() const;
+    virtual int ClientHeight() const;
     int ControlCount() const { return static_cast<int>(FControls.size()); }
     TControl* Controls(int index) const { return FControls[index].get(); }
 

@@ -44,7 +44,11 @@ public:
     void DoDestroy() { Raise(OnDestroy); }
 
     bool Loading() const override { return FLoading; }
-    void SetLoading(bool value) { FLoading = value; }
+    // While the layout is read, the border and size it sets are applied to
+    // the window once, when it is read.
+    void SetLoading(bool value);
+    int ClientWidth() const override;
+    int ClientHeight() const override;
 
     bool SetProperty(const std::string& name, const std::string& value) override;
     TNotifyEvent* FindEvent(const std::string& name) override;
@@ -63,7 +67,7 @@ private:
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
     int FClientWidth = 0, FClientHeight = 0;
     bool FMinimizeBox = true, FMaximizeBox = true;
-    bool FPlaced = false, FMainForm = false, FLoading = false;
+    bool FPlaced = false, FMainForm = false, FLoading = false, FStylePending = false;
 };
 
 // Owns a form; raises OnDestroy before the form is deleted.

@@ -35,7 +35,24 @@ TForm::~TForm() {
     if (gMainForm == this) gMainForm = nullptr;
 }
 
+void TForm::SetLoading(bool value) {
+    FLoading = value;
+    if (!value && FStylePending) ApplyStyle();
+}
+
+// Until then the controls are laid out in the size the layout asked for.
+int TForm::ClientWidth() const {
+    return FStylePending && FClientWidth > 0 ? FClientWidth : TWinControl::ClientWidth();
+}
+int TForm::ClientHeight() const {
+    return FStylePending && FClientHeight > 0 ? FClientHeight : TWinControl::ClientHeight();
+}
+
 void TForm::ApplyStyle() {
+    // Each change costs the window a new frame and size: while the layout is
+    // read they are taken together.
+    FStylePending = FLoading;
+    if (FLoading) return;
     HWND window = AsHwnd(Handle());
     LONG style = GetWindowLongW(window, GWL_STYLE) & ~(WS_OVERLAPPEDWINDOW | WS_POPUP | WS_BORDER | WS_DLGFRAME);
     switch (FBorderStyle) {
@@ -58,14 +75,14 @@ void TForm::ApplyStyle() {
 }
 
 void TForm::SetClientWidth(int value) {
+    if (FClientHeight == 0) FClientHeight = TWinControl::ClientHeight();
     FClientWidth = value;
-    if (FClientHeight == 0) FClientHeight = ClientHeight();
     ApplyStyle();
 }
 
 void TForm::SetClientHeight(int value) {
+    if (FClientWidth == 0) FClientWidth = TWinControl::ClientWidth();
     FClientHeight = value;
-    if (FClientWidth == 0) FClientWidth = ClientWidth();
     ApplyStyle();
 }
 

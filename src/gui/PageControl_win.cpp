@@ -4,17 +4,18 @@
 #include "gui/GuiWin.h"
 
 TTabSheet::TTabSheet(TWinControl* parent) : TWinControl(parent) {
-    CreateHandle({nullptr, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT});
-    HandleNeeded();  // the page control's tabs refer to it
+    // A new sheet stays hidden until it is the active page.
     FShown = !PageControl();
     if (TPageControl* pages = PageControl()) {
-        // A new sheet stays hidden until it is the active page.
-        SetVisible(false);
+        TWinControl::SetVisible(false);
+        // Made in the page control's display area.
         RECT r;
         GetClientRect(AsHwnd(pages->Handle()), &r);
         SendMessageW(AsHwnd(pages->Handle()), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
-        SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        pages->PlaceNextChild({r.left, r.top, r.right - r.left, r.bottom - r.top});
     }
+    CreateHandle({nullptr, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT});
+    HandleNeeded();  // the page control's tabs refer to it
 }
 
 TPageControl* TTabSheet::PageControl() const { return dynamic_cast<TPageControl*>(Parent()); }

@@ -10,6 +10,7 @@
 #include "gui/GuiWin.h"
 #include "gui/Label.h"
 #include "gui/ListBox.h"
+#include "gui/ListView.h"
 #include "gui/PageControl.h"
 #include "gui/Panel.h"
 #include "gui/ProgressBar.h"
@@ -36,6 +37,7 @@ public:
         <control class="TListBox" name="List" Bounds="4,24,150,60" Anchors="akLeft,akTop,akRight"/>
       </control>
       <control class="TProgressBar" name="Progress" Bounds="8,150,200,17"/>
+      <control class="TListView" name="Languages" Bounds="220,8,90,80" Columns="40,auto" ShowColumnHeaders="false"/>
       <control class="TRichMemo" name="Memo" Bounds="8,170,200,30" ScrollBars="ssNone"/>
       <control class="TButton" name="Button" Bounds="220,180,80,25" Anchors="akRight,akBottom" Caption="Go"/>
     </control>
@@ -48,7 +50,7 @@ public:
         static const TFormBindings bindings = TFormBindings()
             .Field("Pages", &F::Pages).Field("First", &F::First).Field("Second", &F::Second)
             .Field("Shown", &F::Shown).Field("Edit", &F::Edit).Field("Panel", &F::Panel).Field("Check", &F::Check)
-            .Field("List", &F::List).Field("Progress", &F::Progress).Field("Memo", &F::Memo)
+            .Field("List", &F::List).Field("Progress", &F::Progress).Field("Languages", &F::Languages).Field("Memo", &F::Memo)
             .Field("Button", &F::Button).Handler("EditChange", &F::EditChange);
         LoadFormLayout(*this, stream, "TPagesForm", bindings);
     }
@@ -60,12 +62,13 @@ public:
     TCheckBox* Check = nullptr;
     TListBox* List = nullptr;
     TProgressBar* Progress = nullptr;
+    TListView* Languages = nullptr;
     TRichMemo* Memo = nullptr;
     int Changes = 0;
     void EditChange(TObject*) { ++Changes; }
 
     // The second page's controls, in layout order.
-    std::vector<TControl*> SecondPage() const { return {Edit, Panel, Check, List, Progress, Memo, Button}; }
+    std::vector<TControl*> SecondPage() const { return {Edit, Panel, Check, List, Progress, Languages, Memo, Button}; }
 };
 
 class GuiPages : public ::testing::Test, public TGuiFixture {
@@ -97,6 +100,12 @@ TEST_F(GuiPages, AHiddenPagesControlsGetTheirWindowsWithTheirStateWhenItIsFirstS
     Form.List->Add("one");
     Form.List->Add("two");
     Form.Progress->SetPosition(40);
+    {
+        TListViewUpdate update(*Form.Languages);
+        Form.Languages->AddItem({"English", -1, {"Select English"}});
+        Form.Languages->AddItem({"Deutsch", -1, {"Deutsch wählen"}});
+    }
+    Form.Languages->SetItemIndex(1);
     Form.Memo->SetText("Memo text");
     Form.Button->SetEnabled(false);
     Form.SetClientWidth(360);  // anchors move what has no window yet
@@ -109,6 +118,8 @@ TEST_F(GuiPages, AHiddenPagesControlsGetTheirWindowsWithTheirStateWhenItIsFirstS
     EXPECT_EQ(Form.List->Count(), 2);
     EXPECT_EQ(Form.List->Items(1), "two");
     EXPECT_EQ(Form.Progress->Position(), 40);
+    EXPECT_EQ(Form.Languages->ItemCount(), 2);
+    EXPECT_EQ(Form.Languages->ItemIndex(), 1);
     EXPECT_FALSE(Form.Button->Enabled());
     EXPECT_EQ(Form.Button->Left(), 260);
     EXPECT_EQ(Form.List->Width(), 190);
@@ -116,7 +127,8 @@ TEST_F(GuiPages, AHiddenPagesControlsGetTheirWindowsWithTheirStateWhenItIsFirstS
 
     Form.Pages->SetActivePage(Form.Second);
     for (const TControl* control : Form.SecondPage()) EXPECT_TRUE(control->HandleAllocated()) << control->Name;
-    EXPECT_EQ(ChildWindows(*Form.Second), Windows({Form.Edit, Form.Panel, Form.Progress, Form.Memo, Form.Button}));
+    EXPECT_EQ(ChildWindows(*Form.Second),
+              Windows({Form.Edit, Form.Panel, Form.Progress, Form.Languages, Form.Memo, Form.Button}));
     EXPECT_EQ(ChildWindows(*Form.Panel), Windows({Form.Check, Form.List}));
     HWND edit = static_cast<HWND>(Form.Edit->Handle());
     EXPECT_EQ(WindowText(edit), "typed");
@@ -129,12 +141,27 @@ TEST_F(GuiPages, AHiddenPagesControlsGetTheirWindowsWithTheirStateWhenItIsFirstS
     EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(Form.List->Items(0), "one");
     EXPECT_EQ(SendMessageW(static_cast<HWND>(Form.Progress->Handle()), PBM_GETPOS, 0, 0), 40);
+    HWND languages = static_cast<HWND>(Form.Languages->Handle());
+    EXPECT_EQ(SendMessageW(languages, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(languages, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+    EXPECT_EQ(Form.Languages->Item(1).SubItems, std::vector<std::string>{"Deutsch wählen"});
+    EXPECT_EQ(Form.Languages->ColumnWidth(0), 40);
+    EXPECT_TRUE(GetWindowLongW(languages, GWL_STYLE) & LVS_NOCOLUMNHEADER);
     EXPECT_TRUE(Form.Memo->RichEditCreated());
     EXPECT_EQ(WindowText(static_cast<HWND>(Form.Memo->Handle())), "Memo text");
     EXPECT_FALSE(IsWindowEnabled(static_cast<HWND>(Form.Button->Handle())));
     EXPECT_EQ(WindowBounds(*Form.Button), button);
     EXPECT_EQ(WindowBounds(*Form.List), (TBounds{4, 24, 190, 60}));
     EXPECT_TRUE(GetWindowLongW(check, GWL_STYLE) & WS_VISIBLE);
+    // The list draws its items once they are in.
+    Form.Show();
+    RedrawWindow(languages, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC dc = GetDC(languages);
+    int ink = 0;
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 14; ++y) ink += GetPixel(dc, x, y) != GetPixel(dc, 0, 0);
+    ReleaseDC(languages, dc);
+    EXPECT_GT(ink, 10);
     // The keyboard goes through them in layout order.
     HWND form = static_cast<HWND>(Form.Handle());
     EXPECT_EQ(GetNextDlgTabItem(form, edit, FALSE), check);
@@ -157,6 +184,7 @@ TEST_F(GuiPages, AHandleAskedForEarlyIsMadeAtOnceInItsPlace) {
 
     Form.Pages->SetActivePage(Form.Second);
     EXPECT_EQ(static_cast<HWND>(Form.List->Handle()), list);
-    EXPECT_EQ(ChildWindows(*Form.Second), Windows({Form.Edit, Form.Panel, Form.Progress, Form.Memo, Form.Button}));
+    EXPECT_EQ(ChildWindows(*Form.Second),
+              Windows({Form.Edit, Form.Panel, Form.Progress, Form.Languages, Form.Memo, Form.Button}));
     EXPECT_EQ(ChildWindows(*Form.Panel), Windows({Form.Check, Form.List}));
 }

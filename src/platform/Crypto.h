@@ -23,39 +23,26 @@ TMD5Digest MD5Digest(const void* data, size_t size);
 TMD5Digest MD5Digest(const std::string& text);
 TSHA256Digest SHA256Digest(const void* data, size_t size);
 
-// SHA-256 over bytes that arrive in pieces.
-class TSHA256 {
+// A digest over bytes that arrive in pieces: MD5 or SHA-256, by the digest
+// type (instantiated for those two only).
+template <typename TDigest>
+class TPieceDigest {
 public:
-    TSHA256();
-    ~TSHA256();
-    TSHA256(const TSHA256&) = delete;
-    TSHA256& operator=(const TSHA256&) = delete;
+    TPieceDigest();
+    ~TPieceDigest();
+    TPieceDigest(const TPieceDigest&) = delete;
+    TPieceDigest& operator=(const TPieceDigest&) = delete;
 
     void Update(const void* data, size_t size);
     // The digest of everything given; the object is then used up.
-    TSHA256Digest Final();
+    TDigest Final();
 
 private:
     struct TState;
     std::unique_ptr<TState> FState;
 };
-
-// MD5 over bytes that arrive in pieces.
-class TMD5 {
-public:
-    TMD5();
-    ~TMD5();
-    TMD5(const TMD5&) = delete;
-    TMD5& operator=(const TMD5&) = delete;
-
-    void Update(const void* data, size_t size);
-    // The digest of everything given; the object is then used up.
-    TMD5Digest Final();
-
-private:
-    struct TState;
-    std::unique_ptr<TState> FState;
-};
+using TMD5 = TPieceDigest<TMD5Digest>;
+using TSHA256 = TPieceDigest<TSHA256Digest>;
 
 // Who computes AES: the crypto library, or the processor's AES instructions
 // through our own bulk path, four blocks at a time or, with their vector

@@ -67,22 +67,25 @@ struct TEvpDigest {
 
 }  // namespace
 
+template <>
 struct TSHA256::TState : TEvpDigest {
     TState() : TEvpDigest(EVP_sha256()) {}
 };
+template <>
 struct TMD5::TState : TEvpDigest {
     TState() : TEvpDigest(EVP_md5()) {}
 };
 
-TMD5::TMD5() : FState(std::make_unique<TState>()) {}
-TMD5::~TMD5() = default;
-void TMD5::Update(const void* data, size_t size) { FState->Update(data, size); }
-TMD5Digest TMD5::Final() { return FState->Final<TMD5Digest>(); }
-
-TSHA256::TSHA256() : FState(std::make_unique<TState>()) {}
-TSHA256::~TSHA256() = default;
-void TSHA256::Update(const void* data, size_t size) { FState->Update(data, size); }
-TSHA256Digest TSHA256::Final() { return FState->Final<TSHA256Digest>(); }
+template <typename TDigest>
+TPieceDigest<TDigest>::TPieceDigest() : FState(std::make_unique<TState>()) {}
+template <typename TDigest>
+TPieceDigest<TDigest>::~TPieceDigest() = default;
+template <typename TDigest>
+void TPieceDigest<TDigest>::Update(const void* data, size_t size) { FState->Update(data, size); }
+template <typename TDigest>
+TDigest TPieceDigest<TDigest>::Final() { return FState->template Final<TDigest>(); }
+template class TPieceDigest<TMD5Digest>;
+template class TPieceDigest<TSHA256Digest>;
 
 // OpenSSL's ECB already works on many blocks at once with the processor's
 // help, but not with the vector forms of its instructions, which the wide

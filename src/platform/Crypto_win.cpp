@@ -85,22 +85,25 @@ struct TGcryDigest {
 
 }  // namespace
 
+template <>
 struct TSHA256::TState : TGcryDigest {
     TState() : TGcryDigest(GCRY_MD_SHA256) {}
 };
+template <>
 struct TMD5::TState : TGcryDigest {
     TState() : TGcryDigest(GCRY_MD_MD5) {}
 };
 
-TSHA256::TSHA256() : FState(std::make_unique<TState>()) {}
-TSHA256::~TSHA256() = default;
-void TSHA256::Update(const void* data, size_t size) { FState->Update(data, size); }
-TSHA256Digest TSHA256::Final() { return FState->Final<TSHA256Digest>(); }
-
-TMD5::TMD5() : FState(std::make_unique<TState>()) {}
-TMD5::~TMD5() = default;
-void TMD5::Update(const void* data, size_t size) { FState->Update(data, size); }
-TMD5Digest TMD5::Final() { return FState->Final<TMD5Digest>(); }
+template <typename TDigest>
+TPieceDigest<TDigest>::TPieceDigest() : FState(std::make_unique<TState>()) {}
+template <typename TDigest>
+TPieceDigest<TDigest>::~TPieceDigest() = default;
+template <typename TDigest>
+void TPieceDigest<TDigest>::Update(const void* data, size_t size) { FState->Update(data, size); }
+template <typename TDigest>
+TDigest TPieceDigest<TDigest>::Final() { return FState->template Final<TDigest>(); }
+template class TPieceDigest<TMD5Digest>;
+template class TPieceDigest<TSHA256Digest>;
 
 // libgcrypt's ECB goes block by block; the processor's path is several
 // times faster where it exists, the wide one twice that again (measured

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev libssl-dev zlib1g-dev libdeflate-dev googletest python3 openssl
   g++-mingw-w64-i686-posix libz-mingw-w64-dev libgcrypt-mingw-w64-dev
-  wine wine32:i386 xvfb xauth x11-utils xdotool imagemagick tinyproxy osslsigncode
+  wine wine32:i386 xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick tinyproxy osslsigncode
   fonts-wqy-microhei
 )
 

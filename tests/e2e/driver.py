@@ -139,6 +139,7 @@ class Wizard:
         self.hwnd = None
         self.title = None
         self.shot_count = 0
+        self.keys, self.free_keys = {}, []  # letters bound to keys of the display, and the keys free at first
         self.probe = Probe(self.env)
         os.makedirs(shots, exist_ok=True)
 
@@ -183,6 +184,7 @@ class Wizard:
         if not number:
             self.fail("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
+        self.keys, self.free_keys = {}, []
 
     def __enter__(self):
         return self
@@ -356,6 +358,7 @@ class Wizard:
         self.click(name)
         self._wait(lambda: self.control(name)["focused"], 10, "%s to have the focus" % name)
         self._x("key", "--clearmodifiers", "End", "shift+Home", "BackSpace")
+        self._bind_keys(text)
         # ASCII runs are typed; other characters are sent as their Unicode
         # keysym, capitals with Shift (Wine reads the small letter otherwise).
         for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]", text):
@@ -365,6 +368,38 @@ class Wizard:
                 shift = "shift+" if run != run.lower() else ""
                 self._x("key", "--clearmodifiers", shift + "U%04X" % ord(run.lower()))
         self._wait(lambda: self.control(name)["text"] == text, 10, "%s to read %r" % (name, text))
+
+    def _bind_keys(self, text):
+        """Gives each letter of text outside ASCII a key of its own on the
+        display, small letter and capital, for the rest of the display's life.
+        xdotool would otherwise bind a spare key for each letter and undo it at
+        once, and a busy Wine reads such a key after the undo and drops the
+        letter. Every letter earlier typed has been read (type_into waits for
+        the edit's text), so a key may be bound anew."""
+        letters = []
+        for c in text:
+            if not c.isascii() and c.lower() not in letters:
+                letters.append(c.lower())
+        unbound = [c for c in letters if c not in self.keys]
+        if not unbound:
+            return
+        if not self.free_keys:
+            listing = subprocess.run(["xmodmap", "-pke"], env=self.env, capture_output=True, text=True,
+                                     timeout=20, check=True).stdout
+            self.free_keys = [int(m) for m in re.findall(r"^keycode\s+(\d+)\s*=\s*$", listing, re.M)]
+        spare = [k for k in self.free_keys if k not in self.keys.values()]
+        if len(spare) < len(unbound):
+            # Letters not in this text give their keys back.
+            for c in [c for c in self.keys if c not in letters]:
+                spare.append(self.keys.pop(c))
+        if len(spare) < len(unbound):
+            self.fail("the display has %d spare keys for the %d letters of %r" % (len(spare), len(unbound), text))
+        bindings = []
+        for c, key in zip(unbound, spare):
+            self.keys[c] = key
+            capital = c.upper() if len(c.upper()) == 1 and c.upper() != c else c
+            bindings += ["-e", "keycode %d = U%04X U%04X" % (key, ord(c), ord(capital))]
+        subprocess.run(["xmodmap", *bindings], env=self.env, timeout=20, check=True)
 
     def check(self, name, checked):
         if (self.control(name).get("checked") == 1) != checked:

@@ -146,6 +146,36 @@ TEST(PackageWorkers, TheFirstFailingFileInOrderIsReportedAndWhatCameAfterItIsRem
         EXPECT_EQ(fs::exists(fs::path(dir.Path()) / Slash(failing.Paths[i])), i < 10) << failing.Paths[i];
 }
 
+TEST(PackageWorkers, WithoutAJournalTheFoldersMadeForFilesAfterTheFailureAreRemovedAgain) {
+    // The workers run ahead into new and existing folders while a 6 MiB file
+    // unpacks that fails at its end.
+    TContainerBuilder builder;
+    builder.AddPackageFile("", "first.bin", Content(0, 100));
+    const std::vector<uint8_t> big = Content(1, 6 << 20);
+    AddRawFile(builder, "late.bin", ZlibCompress(big.data(), big.size()), big.size() + 1);
+    const std::vector<std::string> later = {"new\\deeper", "old", "empty", "new\\other\\deepest"};
+    for (size_t i = 0; i < later.size(); ++i)
+        builder.AddPackageFile(later[i], "f" + std::to_string(i) + ".bin", Content(static_cast<int32_t>(i) + 2, 200));
+    const auto stream = SaveSigned(builder);
+    TVorlumePackageFile package(*stream, TestKeys());
+    package.Workers = 4;
+    TTempDirectory dir;
+    const fs::path root(dir.Path());
+    fs::create_directories(root / "old");
+    std::ofstream(root / "old" / "keep.txt") << "kept";
+    fs::create_directories(root / "empty");
+    std::vector<std::string> installed;
+    EXPECT_RAISES(package.ExtractTo(dir.Path(), nullptr, installed), Exception,
+                  "data\\late.bin unpacks to 6291456 bytes, short of its recorded size of 6291457");
+    // What was there stays, the failing file's folder holds it, nothing else is left.
+    std::map<std::string, std::string> tree = Tree(dir.Path());
+    tree.erase(Slash("data\\late.bin"));
+    const std::vector<uint8_t> first = Content(0, 100);
+    EXPECT_EQ(tree, (std::map<std::string, std::string>{{"data", "<dir>"}, {"empty", "<dir>"},
+                                                         {"first.bin", std::string(first.begin(), first.end())},
+                                                         {"old", "<dir>"}, {Slash("old\\keep.txt"), "kept"}}));
+}
+
 TEST(PackageWorkers, WithoutAJournalTheFilesAfterTheStopKeepTheBytesTheyHadBefore) {
     // While a 6 MiB file is unpacked, the workers run ahead onto files that
     // are there already; the run stops at that file's failure, or at the

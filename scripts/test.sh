@@ -30,6 +30,9 @@ vorlume_wine_prefix
 # each test is a Wine process of its own and would otherwise wait for Wine to
 # start again. (The server keeps the output it was started with open.)
 wineserver -p >/dev/null 2>&1
+# Xvfb has no window manager, so the test program's windows are not left to
+# one: Wine would wait two seconds for a manager at each window it hides.
+wine reg add 'HKCU\Software\Wine\AppDefaults\vorlume-tests.exe\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win32 -j "$jobs"
 stop_wine
 

@@ -76,16 +76,7 @@ struct TMD5::TState : TEvpDigest {
     TState() : TEvpDigest(EVP_md5()) {}
 };
 
-template <typename TDigest>
-TPieceDigest<TDigest>::TPieceDigest() : FState(std::make_unique<TState>()) {}
-template <typename TDigest>
-TPieceDigest<TDigest>::~TPieceDigest() = default;
-template <typename TDigest>
-void TPieceDigest<TDigest>::Update(const void* data, size_t size) { FState->Update(data, size); }
-template <typename TDigest>
-TDigest TPieceDigest<TDigest>::Final() { return FState->template Final<TDigest>(); }
-template class TPieceDigest<TMD5Digest>;
-template class TPieceDigest<TSHA256Digest>;
+#include "platform/PieceDigest.h"  // the members over the states above
 
 // OpenSSL's ECB already works on many blocks at once with the processor's
 // help, but not with the vector forms of its instructions, which the wide

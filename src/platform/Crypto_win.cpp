@@ -94,16 +94,7 @@ struct TMD5::TState : TGcryDigest {
     TState() : TGcryDigest(GCRY_MD_MD5) {}
 };
 
-template <typename TDigest>
-TPieceDigest<TDigest>::TPieceDigest() : FState(std::make_unique<TState>()) {}
-template <typename TDigest>
-TPieceDigest<TDigest>::~TPieceDigest() = default;
-template <typename TDigest>
-void TPieceDigest<TDigest>::Update(const void* data, size_t size) { FState->Update(data, size); }
-template <typename TDigest>
-TDigest TPieceDigest<TDigest>::Final() { return FState->template Final<TDigest>(); }
-template class TPieceDigest<TMD5Digest>;
-template class TPieceDigest<TSHA256Digest>;
+#include "platform/PieceDigest.h"  // the members over the states above
 
 // libgcrypt's ECB goes block by block; the processor's path is several
 // times faster where it exists, the wide one twice that again (measured

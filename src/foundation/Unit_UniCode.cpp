@@ -34,12 +34,16 @@ int32_t InPieces(TPointer buffer, int32_t count, TTransfer transfer) {
 }
 
 // Creates dir after its parents; false at the first level that cannot be made.
-bool ForceLevels(const std::string& dir) {
+bool ForceLevels(const std::string& dir, std::vector<std::string>* made) {
     if (DirectoryExists(dir)) return true;
     size_t cut = dir.size();
     while (cut > 0 && !IsPathDelimiter(dir[cut - 1])) --cut;
-    if (cut > 0 && !ForceLevels(ExcludeTrailingPathDelimiter(dir.substr(0, cut)))) return false;
-    return CreateSingleDirectory(dir) || DirectoryExists(dir);
+    if (cut > 0 && !ForceLevels(ExcludeTrailingPathDelimiter(dir.substr(0, cut)), made)) return false;
+    if (CreateSingleDirectory(dir)) {
+        if (made) made->push_back(dir);
+        return true;
+    }
+    return DirectoryExists(dir);
 }
 }  // namespace
 
@@ -71,7 +75,7 @@ bool CreateDirUTF8(const std::string& path) {
     }
 }
 
-void ForceDirectoriesUTF8(const std::string& path) {
-    if (path.empty() || !ForceLevels(ExcludeTrailingPathDelimiter(path)))
+void ForceDirectoriesUTF8(const std::string& path, std::vector<std::string>* made) {
+    if (path.empty() || !ForceLevels(ExcludeTrailingPathDelimiter(path), made))
         throw EFCreateError("Unable to create directory \"" + path + "\"");
 }

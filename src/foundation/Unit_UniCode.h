@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Open modes: fmCreate, or an access value combined with a sharing value.
 constexpr uint16_t fmCreate = 0xFF00;
@@ -39,6 +40,7 @@ public:
 // an existing directory included; never raises.
 bool CreateDirUTF8(const std::string& path);
 
-// Creates the directory and every missing parent. Raises EFCreateError naming
-// the directory when the path is empty or a level cannot be created.
-void ForceDirectoriesUTF8(const std::string& path);
+// Creates the directory and every missing parent; made, when given, gets each
+// directory this call creates, parents first. Raises EFCreateError naming the
+// directory when the path is empty or a level cannot be created.
+void ForceDirectoriesUTF8(const std::string& path, std::vector<std::string>* made = nullptr);

@@ -206,9 +206,8 @@ public:
         for (size_t i = static_cast<size_t>(index); i < FCreated.size(); ++i)
             if (workers.Started(static_cast<int32_t>(i)) && FCreated[i])
                 DeleteFileByName(Folder(FPackage.Entries[i]) + PlatformPath(FPackage.Entries[i].FileName));
-        // A folder's path is longer than its parent's.
-        std::sort(FMade.begin(), FMade.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-        for (const std::string& dir : FMade) RemoveEmptyDirectory(dir);
+        // Each folder was made after its parent.
+        for (auto dir = FMade.rbegin(); dir != FMade.rend(); ++dir) RemoveEmptyDirectory(*dir);
     }
 
     // Large enough that most files reach the disk in one write; bounded per worker.
@@ -229,16 +228,8 @@ private:
             FJournal->ForceDirectories(dir);
         } else {
             const size_t before = FMade.size();
-            // The folders of the path not there yet, from the deepest up.
-            for (std::string d = ExcludeTrailingPathDelimiter(dir);
-                 !d.empty() && d.back() != ':' && PathKind(d) == TPathKind::None;) {
-                FMade.push_back(d);
-                size_t cut = d.size();
-                while (cut > 0 && !IsPathDelimiter(d[cut - 1])) --cut;
-                d = cut > 1 ? d.substr(0, cut - 1) : std::string();
-            }
+            ForceDirectoriesUTF8(dir, &FMade);
             fresh = FMade.size() > before;
-            ForceDirectoriesUTF8(dir);
         }
         FReady.emplace(dir, fresh);
         return fresh;
@@ -251,7 +242,7 @@ private:
     std::vector<uint8_t> FCreated;  // per file: open for writing (each worker sets its own files')
     std::mutex FFolderMutex;
     std::unordered_map<std::string, bool> FReady;  // folders made or found: made by this run
-    std::vector<std::string> FMade;  // without a journal: every folder this run made
+    std::vector<std::string> FMade;  // without a journal: every folder this run made, in that order
 };
 
 void TVorlumePackageFile::ExtractTo(const std::string& targetDirectory,

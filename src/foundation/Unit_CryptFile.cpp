@@ -81,7 +81,7 @@ bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length
     const auto bytes = static_cast<int32_t>(blocks * 16);
     target.Clear();
     target.SetSize(bytes);
-    if (const uint8_t* memory = ContainerMemory(stream)) {
+    if (const uint8_t* memory = stream.SharedBytes()) {
         aes.Decipher(memory + offset, target.Memory(), static_cast<size_t>(blocks));
     } else {
         stream.SetPosition(offset);
@@ -98,8 +98,6 @@ bool DecipherPiece(TAES128& aes, TStream& stream, int64_t offset, int64_t length
     target.SetPosition(0);
     return true;
 }
-
-const uint8_t* ContainerMemory(TStream& container) { return container.SharedBytes(); }
 
 TDecipherStream::TDecipherStream(const TDecipherSource& source, int64_t offset, int64_t length,
                                  const uint8_t* plainLast)
@@ -337,7 +335,7 @@ TDataFile::TDataFile(TStream& stream, const std::string& passPhrase, std::string
 // ---- binary files
 
 TBinaryFileList::TBinaryFileList(TStream& container, const TAESKey& key)
-    : FAES(std::make_unique<TAES128>(key)), FSource{container, ContainerMemory(container), *FAES} {}
+    : FAES(std::make_unique<TAES128>(key)), FSource{container, container.SharedBytes(), *FAES} {}
 
 void TBinaryFileList::Reserve(size_t count) {
     if (!FItems.empty()) throw Exception("the file list's room is reserved once, before its first file");

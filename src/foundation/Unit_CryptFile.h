@@ -97,9 +97,6 @@ private:
     uint8_t FLast[16];  // the plain last block, deciphered once when the stream is made
 };
 
-// The bytes of a container held in memory (its SharedBytes), else null.
-const uint8_t* ContainerMemory(TStream& container);
-
 // Key names are compared upper-cased (user's code page) and trimmed of codes
 // up to 32 at both ends.
 std::string NormaliseKeyName(const std::string& name);

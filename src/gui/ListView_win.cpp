@@ -18,14 +18,12 @@ void TListView::WindowCreated() {
     FitColumns();
     if (FImages) SetSmallImages(FImages);
     if (FRowSelect) SetRowSelect(true);
-    // The window holds the items from now on; they go in as one update.
-    HWND window = AsHwnd(WindowHandle());
-    SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+    // The window holds the items from now on; they go in as one update,
+    // within any update still open.
+    SendMessageW(AsHwnd(WindowHandle()), WM_SETREDRAW, FALSE, 0);
+    ++FUpdates;
     for (const TListItem& item : std::exchange(FItems, {})) InsertItem(item);
-    if (FUpdates == 0) {
-        SendMessageW(window, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(window, nullptr, TRUE);
-    }
+    EndUpdate();
     if (FItemIndex >= 0) SelectItem(FItemIndex);
 }
 

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -39,13 +38,6 @@ std::vector<uint8_t> Content(int32_t index, size_t size) {
 
 // The bytes of file i of AddFiles: every fifth is larger than one write of a worker.
 std::vector<uint8_t> FileContent(int32_t index) { return Content(index, index % 5 == 0 ? 300000 + index : 100 + 37 * index); }
-
-std::string FileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // A file whose packed bytes and recorded size are given, checksum over the packed bytes.
 void AddRawFile(TContainerBuilder& builder, const std::string& fileName, const std::vector<uint8_t>& packed,
@@ -216,10 +208,10 @@ TEST(PackageWorkers, WithoutAJournalTheFilesAfterTheStopKeepTheBytesTheyHadBefor
         }, installed), Exception, c.failure);
 
         const std::vector<uint8_t> third = FileContent(3);
-        EXPECT_EQ(FileText(place(3)), std::string(third.begin(), third.end()));
+        EXPECT_EQ(FileBytes(place(3)), std::string(third.begin(), third.end()));
         for (size_t i = 0; i < c.paths.size(); ++i) {
             if (i < c.written) EXPECT_TRUE(fs::exists(place(i))) << c.paths[i];
-            else if (older.count(i)) EXPECT_EQ(FileText(place(i)), "older copy of " + std::to_string(i));
+            else if (older.count(i)) EXPECT_EQ(FileBytes(place(i)), "older copy of " + std::to_string(i));
             else EXPECT_FALSE(fs::exists(place(i))) << c.paths[i];
         }
     }
